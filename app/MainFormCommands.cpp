@@ -12,6 +12,7 @@
 #include "packages/PackageFormat.h"
 #include "packages/ZipBreakForm.h"
 #include "packages/ZipBuildForm.h"
+#include "store/BookName.h"
 #include "util/Tools.h"
 
 #include <QLineEdit>
@@ -139,18 +140,42 @@ void TMainForm::RzBitBtn1Click() {
     SaveShownArticle();
 }
 
+namespace {
+
+void RenameLoadedBook(TDir &book, const QString &newName) {
+    book.Name = newName;
+    for (const auto &entry : book.Articles) {
+        entry.Item->Dir = newName;
+    }
+}
+
+} // namespace
+
 void TMainForm::RzBitBtn3Click() {
     if (FCurrentBookNode == nullptr) {
         return;
     }
     TDir *book = TreeNodes::Book(FCurrentBookNode);
+    const QString oldName = book->Name;
     const QString newName = EdtDir->text();
-    FBlockService->RenameDir(book->Name, newName);
-    book->Name = newName;
-    // The loaded records follow the stored ones, so that a later save keeps the new name.
-    for (const auto &entry : book->Articles) {
-        entry.Item->Dir = newName;
+    // A book without articles exists in the window only: renaming it must not rename the
+    // stored rows of a book that happens to carry the same name.
+    if (!book->Articles.IsEmpty()) {
+        FBlockService->RenameDir(oldName, newName);
+        // The database renamed every row of that name, as it compares names: every loaded
+        // book of that name follows, so a later save keeps the new name.
+        QTreeWidgetItem *root = RzCheckTree1->topLevelItem(0);
+        for (int i = 0; root != nullptr && i < root->childCount(); ++i) {
+            QTreeWidgetItem *node = root->child(i);
+            TDir *other = TreeNodes::Book(node);
+            if (other != nullptr && !other->Articles.IsEmpty() &&
+                SameBookName(other->Name, oldName)) {
+                RenameLoadedBook(*other, newName);
+                node->setText(0, newName);
+            }
+        }
     }
+    RenameLoadedBook(*book, newName);
     FCurrentBookNode->setText(0, newName);
 }
 

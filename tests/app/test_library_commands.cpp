@@ -81,6 +81,8 @@ private slots:
     void saveWithoutAnArticleDoesNothing();
     void renameOntoAnotherBookMergesThem();
     void saveAfterRenameKeepsTheNewName();
+    void renameReachesEveryLoadedBookOfThatName();
+    void renamingANewEmptyBookLeavesStoredRowsAlone();
     void editsAreAskedAboutBeforeLeaving_data();
     void editsAreAskedAboutBeforeLeaving();
     void declinedLongSaveStaysOnTheArticle();
@@ -450,6 +452,38 @@ void TestLibraryCommands::saveAfterRenameKeepsTheNewName() {
     window.Select(QStringLiteral("新书名/文"));
     window.Form->RzBitBtn1Click();
     QCOMPARE(window.Store.Value(id, QStringLiteral("DIR")).toString(), QStringLiteral("新书名"));
+}
+
+void TestLibraryCommands::renameReachesEveryLoadedBookOfThatName() {
+    // 红楼梦 merged into 西游记 shows two 西游记 nodes; renaming one of them renames every row
+    // of that name, so both nodes and all their loaded records follow.
+    TLibraryWindow window(FillTwoBooks);
+    window.Select(QStringLiteral("红楼梦"));
+    window.Form->EdtDir->setText(QStringLiteral("西游记"));
+    window.Form->RzBitBtn3Click();
+    window.Select(window.Root()->child(1));
+    window.Form->EdtDir->setText(QStringLiteral("三国"));
+    window.Form->RzBitBtn3Click();
+
+    QCOMPARE(window.Store.Rows(QStringLiteral("DIR='三国'")).size(), 2);
+    QCOMPARE(window.Captions(window.Root()), (QStringList{"三国", "三国"}));
+    window.Select(window.Root()->child(0)->child(0));
+    QCOMPARE(window.Form->CurrentArticleNode()->text(0), QStringLiteral("第一回"));
+    window.Form->RzBitBtn1Click(); // a save of the former 红楼梦 article keeps the new name
+    QCOMPARE(window.Store.Rows(QStringLiteral("DIR='三国'")).size(), 2);
+    QVERIFY(window.Store.Rows(QStringLiteral("DIR='西游记'")).isEmpty());
+}
+
+void TestLibraryCommands::renamingANewEmptyBookLeavesStoredRowsAlone() {
+    TLibraryWindow window([](TStoreFixture &store) {
+        store.InsertArticle(QStringLiteral("未命名"), QStringLiteral("旧文"), QStringLiteral("x"));
+    });
+    window.Form->AddDirExecute();
+    window.Form->EdtDir->setText(QStringLiteral("新书"));
+    window.Form->RzBitBtn3Click();
+
+    QCOMPARE(window.Store.Rows(QStringLiteral("DIR='未命名'")).size(), 1);
+    QCOMPARE(window.Captions(window.Root()), (QStringList{"未命名", "新书"}));
 }
 
 void TestLibraryCommands::editsAreAskedAboutBeforeLeaving_data() {

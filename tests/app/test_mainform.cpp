@@ -472,13 +472,16 @@ void TestMainForm::libraryThatCannotBeCreated() {
     QCOMPARE(shown.at(1).Kind, TMessageBoxHook::TKind::Error);
 
     // A command that needs the library fails, is reported, and the window goes on.
+    // (Renaming the new, empty book is the window's own business and needs no library.)
     form.AddDir->trigger();
     QCOMPARE(form.RzPageControl1->currentWidget(), form.DirPage);
     QTest::mouseClick(form.suiButton2, Qt::LeftButton);
+    QCOMPARE(TMessageBoxHook::Shown().size(), 2);
+    form.AddArticle->trigger();
     shown = TMessageBoxHook::Shown();
     QCOMPARE(shown.size(), 3);
     QCOMPARE(shown.at(2).Kind, TMessageBoxHook::TKind::Error);
-    QVERIFY2(shown.at(2).Details.contains(QStringLiteral("suiButton2")),
+    QVERIFY2(shown.at(2).Details.contains(QStringLiteral("AddArticle")),
              qPrintable(shown.at(2).Details));
     form.ExitAction->trigger();
     QVERIFY(!form.isVisible());
