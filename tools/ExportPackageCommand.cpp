@@ -1,4 +1,4 @@
-// mxtool export-package OUT.eap --app DIR [--book NAME]...: packs every article of the named
+// mxtool eap-export OUT.eap --app DIR [--book NAME]...: packs every article of the named
 // books (or of all books), in the order of the library tree, with the export window's code.
 #include "app/Const.h"
 #include "packages/PackageJobs.h"
@@ -11,7 +11,7 @@ int ExportPackageCommand(const QStringList &arguments) {
     const QStringList appDirs = TakeOption(args, QStringLiteral("--app"));
     const QStringList bookNames = TakeOption(args, QStringLiteral("--book"));
     if (args.size() != 1 || appDirs.size() != 1) {
-        ToolErr() << "usage: mxtool export-package OUT.eap --app DIR [--book NAME]...\n";
+        ToolErr() << "usage: mxtool eap-export OUT.eap --app DIR [--book NAME]...\n";
         return 2;
     }
     try {

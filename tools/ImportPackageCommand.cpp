@@ -1,4 +1,4 @@
-// mxtool import-package FILE.eap --app DIR: unpacks a package into the library of an
+// mxtool eap-import FILE.eap --app DIR: unpacks a package into the library of an
 // application folder with the import window's code; prints the count stored and the
 // message the window would show.
 #include "app/Const.h"
@@ -10,7 +10,7 @@ int ImportPackageCommand(const QStringList &arguments) {
     QStringList args = arguments;
     const QStringList appDirs = TakeOption(args, QStringLiteral("--app"));
     if (args.size() != 1 || appDirs.size() != 1) {
-        ToolErr() << "usage: mxtool import-package FILE.eap --app DIR\n";
+        ToolErr() << "usage: mxtool eap-import FILE.eap --app DIR\n";
         return 2;
     }
     int stored = 0;

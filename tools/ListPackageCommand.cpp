@@ -1,4 +1,4 @@
-// mxtool list-package FILE.eap: every record of a package (book, title, author, word count),
+// mxtool eap-list FILE.eap: every record of a package (book, title, author, word count),
 // read by the same code as the import window, without storing anything.
 #include "packages/PackageJobs.h"
 #include "packages/PackageProgress.h"
@@ -6,7 +6,7 @@
 
 int ListPackageCommand(const QStringList &args) {
     if (args.size() != 1) {
-        ToolErr() << "usage: mxtool list-package FILE.eap\n";
+        ToolErr() << "usage: mxtool eap-list FILE.eap\n";
         return 2;
     }
     try {

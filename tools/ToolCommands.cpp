@@ -10,9 +10,9 @@ int ImportPackageCommand(const QStringList &args);
 const TToolCommand ToolCommands[] = {
     {"help", "help", nullptr},
     {"import-texts", "import-texts FOLDER --book NAME --app DIR", RunImportTexts},
-    {"list-package", "list-package FILE.eap", &ListPackageCommand},
-    {"export-package", "export-package OUT.eap --app DIR [--book NAME]...", &ExportPackageCommand},
-    {"import-package", "import-package FILE.eap --app DIR", &ImportPackageCommand},
+    {"eap-list", "eap-list FILE.eap", &ListPackageCommand},
+    {"eap-export", "eap-export OUT.eap --app DIR [--book NAME]...", &ExportPackageCommand},
+    {"eap-import", "eap-import FILE.eap --app DIR", &ImportPackageCommand},
     {"pace",
      "pace FILE --method line|follow --cpm N [--words N --lines N --width CHARS --by-chars]",
      RunPaceCommand},

@@ -1,0 +1,172 @@
+// mxtool eap-export, eap-list and eap-import: what they print, what they store and their exit
+// status, run as a user runs them.
+#include "PackageFixtures.h"
+
+#include "app/Const.h"
+#include "support/StoreFixture.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace PackageFixtures;
+
+namespace {
+
+struct TToolRun {
+    int ExitCode = -1;
+    QStringList Out; // stdout, line by line
+    QString Err;
+};
+
+TToolRun RunTool(const QStringList &args) {
+    QProcess tool;
+    tool.start(QStringLiteral(MX_TOOL_PATH), args);
+    TToolRun run;
+    if (!tool.waitForFinished(60000)) {
+        tool.kill();
+        tool.waitForFinished();
+        run.Err = QStringLiteral("mxtool did not finish");
+        return run;
+    }
+    run.ExitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.Out = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    run.Err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}
+
+TRecord Titled(const QString &title) {
+    TRecord record;
+    record.Title = title;
+    return record;
+}
+
+// The line eap-list prints for a record.
+QString ListLine(const QString &book, const QString &title, const QString &author, int wordCount) {
+    return QStringList{book, title, author, QString::number(wordCount)}.join(u'\t');
+}
+
+} // namespace
+
+class TestPackageTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exportListAndImport();
+    void failuresExitWithStatusOne_data();
+    void failuresExitWithStatusOne();
+};
+
+void TestPackageTool::exportListAndImport() {
+    TStoreFixture from;
+    for (const auto &[dir, title] : QList<std::pair<QString, QString>>{
+             {"乙", "乙一"}, {"甲", "甲一"}, {"乙", "乙二"}, {"丙", "丙一"}}) {
+        TStoreRow row;
+        row.Dir = dir;
+        row.Title = title;
+        row.Author = title + QStringLiteral("的作者");
+        row.Text = QStringLiteral("正文\r\n");
+        row.WordCount = 2;
+        from.InsertRow(row);
+    }
+    // The order of the library tree, limited to the two books asked for.
+    QStringList treeOrder;
+    const std::unique_ptr<TBookList> books = from.Service()->GetArticles();
+    for (const auto &book : *books) {
+        if (book.Item->Name == QStringLiteral("丙")) {
+            continue;
+        }
+        for (const auto &entry : book.Item->Articles) {
+            const TArticle &article = *entry.Item;
+            treeOrder << ListLine(article.Dir, article.Title, article.Author, article.WordCount);
+        }
+    }
+    QCOMPARE(treeOrder.size(), 3);
+
+    const QString package = from.Folder().FilePath(QStringLiteral("两本.eap"));
+    const TToolRun exported =
+        RunTool({"eap-export", package, "--app", from.AppDir(), "--book", "乙", "--book", "甲"});
+    QCOMPARE(exported.ExitCode, 0);
+    QCOMPARE(exported.Out, QStringList({"exported 3", Const::Message(Const::ExportDone)}));
+    QVERIFY(from.Folder().Exists(QStringLiteral("两本.eap说明.txt")));
+
+    const TToolRun listed = RunTool({"eap-list", package});
+    QCOMPARE(listed.ExitCode, 0);
+    QCOMPARE(listed.Out, treeOrder);
+    QCOMPARE(listed.Err, QString());
+
+    TStoreFixture to;
+    const TToolRun imported = RunTool({"eap-import", package, "--app", to.AppDir()});
+    QCOMPARE(imported.ExitCode, 0);
+    QCOMPARE(imported.Out, QStringList({"stored 3", Const::Message(Const::ImportDone)}));
+    QCOMPARE(to.RowCount(), 3);
+
+    // Without --book every book goes out.
+    const TToolRun all = RunTool({"eap-export", package, "--app", from.AppDir()});
+    QCOMPARE(all.ExitCode, 0);
+    QCOMPARE(RunTool({"eap-list", package}).Out.size(), 4);
+}
+
+void TestPackageTool::failuresExitWithStatusOne_data() {
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QByteArray>("file"); // the package given to the job; none when empty
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QString>("message"); // the first line on stderr
+
+    TRecord noWordCount = Titled("二");
+    noWordCount.Missing = QStringLiteral("Word_Count");
+    const QByteArray damaged =
+        Zlib(Document(RecordXml(Titled("一")) + RecordXml(noWordCount) + RecordXml(Titled("三"))));
+    const QByteArray notZlib = Document(RecordXml(Titled("一")));
+    const QString damagedMessage = Const::Message(Const::DamagedFile);
+    const QString badFormat = Const::Message(Const::BadFileFormat);
+    const QString firstLine = ListLine("书", "一", "作者", 2);
+
+    QTest::newRow("list, damaged after one record")
+        << "eap-list" << damaged << QStringList() << QStringList{firstLine} << damagedMessage;
+    QTest::newRow("list, not zlib")
+        << "eap-list" << notZlib << QStringList() << QStringList() << badFormat;
+    QTest::newRow("list, no such file") << "eap-list" << QByteArray() << QStringList()
+                                        << QStringList() << "No such file or directory";
+    QTest::newRow("import, damaged after one record")
+        << "eap-import" << damaged << QStringList{"--app"} << QStringList{"stored 1"}
+        << damagedMessage;
+    QTest::newRow("import, not zlib")
+        << "eap-import" << notZlib << QStringList{"--app"} << QStringList{"stored 0"} << badFormat;
+    QTest::newRow("export, nothing in the library")
+        << "eap-export" << QByteArray() << QStringList{"--app"} << QStringList()
+        << Const::Message(Const::ChooseArticles);
+    QTest::newRow("export, no such book")
+        << "eap-export" << QByteArray() << QStringList{"--app", "--book", "无此书"} << QStringList()
+        << "no such book: 无此书";
+}
+
+void TestPackageTool::failuresExitWithStatusOne() {
+    QFETCH(QString, job);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, extra);
+    QFETCH(QStringList, out);
+    QFETCH(QString, message);
+    TStoreFixture store;
+    const QString package = file.isEmpty()
+                                ? store.Folder().FilePath(QStringLiteral("out.eap"))
+                                : store.Folder().WriteFile(QStringLiteral("in.eap"), file);
+    QStringList args{job, package};
+    for (const QString &word : extra) {
+        args << word;
+        if (word == QStringLiteral("--app")) {
+            args << store.AppDir();
+        }
+    }
+    const TToolRun run = RunTool(args);
+    QCOMPARE(run.ExitCode, 1);
+    QCOMPARE(run.Out, out);
+    QCOMPARE(run.Err.section(u'\n', 0, 0), message);
+    QCOMPARE(store.RowCount(), out == QStringList{"stored 1"} ? 1 : 0);
+    if (job == QStringLiteral("eap-export")) {
+        QVERIFY(!store.Folder().Exists(QStringLiteral("out.eap")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPackageTool)
+#include "test_package_tool.moc"
