@@ -165,6 +165,13 @@ void TestPackageFormat::importsEachKindOfFile_data() {
     QTest::newRow("the smallest 32-bit number")
         << Package({smallest}) << QStringList{"一"} << QString();
 
+    TRecord otherType = Titled("他类");
+    otherType.Type = QStringLiteral("5");
+    TRecord otherEdition = Titled("他版");
+    otherEdition.EditionName = QStringLiteral("PS.B.1");
+    QTest::newRow("another type, another edition")
+        << Package({otherType, otherEdition}) << QStringList{"他类", "他版"} << QString();
+
     QTest::newRow("not well-formed after good records")
         << Zlib(Document(RecordXml(Titled("一"))) + "<oops>") << QStringList{} << Damaged;
     QTest::newRow("text instead of a record")
@@ -260,14 +267,19 @@ void TestPackageFormat::replacesTheSameTitleInTheSameBook() {
     otherType.Dir = QStringLiteral("书");
     otherType.Type = 5;
     const int otherTypeId = store.InsertRow(otherType);
+    TStoreRow otherEdition;
+    otherEdition.Title = QStringLiteral("版本");
+    otherEdition.Dir = QStringLiteral("书");
+    otherEdition.EditionName = QStringLiteral("PS.B.1");
+    const int otherEditionId = store.InsertRow(otherEdition);
 
     TRecord first = Titled("同名");
     first.Author = QStringLiteral("先");
     TRecord later = Titled("同名");
     later.Author = QStringLiteral("后");
     TRecord sameTitleOtherType = Titled("类型");
-    const QString path = store.Folder().WriteFile(QStringLiteral("in.eap"),
-                                                  Package({first, later, sameTitleOtherType}));
+    const QString path = store.Folder().WriteFile(
+        QStringLiteral("in.eap"), Package({first, later, sameTitleOtherType, Titled("版本")}));
     QCOMPARE(Import(store, path), QString());
 
     const QList<TStoreRow> same = store.Rows(QStringLiteral("TITLE='同名' AND DIR='书'"));
@@ -278,6 +290,11 @@ void TestPackageFormat::replacesTheSameTitleInTheSameBook() {
     // A row of another type is never replaced; the imported one stands beside it.
     QVERIFY(store.Row(otherTypeId).has_value());
     QCOMPARE(store.Rows(QStringLiteral("TITLE='类型'")).size(), 2);
+    // A row of type 3 in another edition is replaced all the same.
+    QVERIFY(!store.Row(otherEditionId).has_value());
+    const QList<TStoreRow> edition = store.Rows(QStringLiteral("TITLE='版本'"));
+    QCOMPARE(edition.size(), 1);
+    QCOMPARE(edition.first().EditionName, QStringLiteral("PS.A.0"));
 }
 
 void TestPackageFormat::neverLoadsWhatTheDocumentPointsTo() {
@@ -472,7 +489,8 @@ void TestPackageFormat::leavesOutCharactersXmlCannotCarry() {
     TStoreRow row;
     row.Dir = QStringLiteral("书");
     row.Title = QStringLiteral("控\x01制\x1b符");
-    row.Text = QStringLiteral("a\x0c\x7f\x02" "b\tc");
+    row.Text = QStringLiteral("a\x0c\x7f\x02"
+                              "b\tc");
     from.InsertRow(row);
     std::unique_ptr<TBookList> books = from.Service()->GetArticles();
     const QString path = from.Folder().FilePath(QStringLiteral("out.eap"));
@@ -481,7 +499,8 @@ void TestPackageFormat::leavesOutCharactersXmlCannotCarry() {
     TStoreFixture to;
     QCOMPARE(Import(to, path), QString());
     QCOMPARE(to.Rows().first().Title, QStringLiteral("控制符"));
-    QCOMPARE(to.Rows().first().Text, QStringLiteral("a\x7f" "b\tc\r\n"));
+    QCOMPARE(to.Rows().first().Text, QStringLiteral("a\x7f"
+                                                    "b\tc\r\n"));
 }
 
 void TestPackageFormat::splitsLongValuesIntoSections() {
