@@ -15,6 +15,7 @@
 #include "app/GlobalManager.h"
 #include "packages/PackageJobs.h"
 #include "packages/PackageProgress.h"
+#include "packages/PackageReader.h"
 #include "packages/PackageWriter.h"
 #include "store/BlockServiceImpl.h"
 #include "store/DatabaseSetup.h"
@@ -33,14 +34,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
 
+double CpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The processor time of the last Seconds() call: on a busy machine it moves far less than
+// the wall clock (it leaves out waiting for the disk and for other processes).
+double LastCpuSeconds = 0;
+
+// Wall-clock seconds of the work.
 double Seconds(const std::function<void()> &work) {
     QElapsedTimer timer;
+    const double cpuStart = CpuNow();
     timer.start();
     work();
+    LastCpuSeconds = CpuNow() - cpuStart;
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
@@ -69,6 +84,42 @@ bool ResetPeak() {
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
 }
+
+// Notes when each stage of a job starts and when it made its last step, for the breakdown.
+class TStageClock : public IPackageProgress {
+public:
+    struct TStage {
+        double Start = 0;
+        double LastStep = 0;
+    };
+    QList<TStage> Stages;
+
+    void Start() { FClock.start(); }
+    void SetRange(int) override { Stages.append({Now(), Now()}); }
+    void SetPosition(int) override {
+        if (!Stages.isEmpty()) {
+            Stages.last().LastStep = Now();
+        }
+    }
+    void SetLabel(const QString &) override {}
+    void LetMessagesThrough() override {}
+
+    // "name a-b s" for each stage, the times counted from the start of the job.
+    QString Breakdown(const QStringList &names) const {
+        QStringList parts;
+        for (int i = 0; i < Stages.size(); ++i) {
+            parts << QStringLiteral("%1 %2-%3 s")
+                         .arg(names.value(i, QStringLiteral("stage")))
+                         .arg(Stages.at(i).Start, 0, 'f', 2)
+                         .arg(Stages.at(i).LastStep, 0, 'f', 2);
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+
+private:
+    double Now() const { return static_cast<double>(FClock.nsecsElapsed()) / 1e9; }
+    QElapsedTimer FClock;
+};
 
 QByteArray ReadFile(const QString &path) {
     QFile file(path);
@@ -220,12 +271,19 @@ int main(int argc, char *argv[]) {
         QList<double> exportRatios;
         QList<double> importRatios;
         QList<double> memoryRatios;
+        QList<double> exportCpuRatios;
+        QList<double> importCpuRatios;
         for (int round = 1; round <= repeat; ++round) {
             // 1. Export.
-            const double exportSeconds =
-                Seconds([&] { PackageJobs::ExportPackage(source, articles, package, silent); });
+            TStageClock exportStages;
+            exportStages.Start();
+            const double exportSeconds = Seconds(
+                [&] { PackageJobs::ExportPackage(source, articles, package, exportStages); });
+            const double exportCpu = LastCpuSeconds;
             QByteArray alone;
             const double zlibSeconds = Seconds([&] { alone = CompressAlone(document); });
+            const double zlibCpu = LastCpuSeconds;
+            exportCpuRatios << exportCpu / zlibCpu;
             const QByteArray file = ReadFile(package);
             if (InflateAlone(file) != document || alone != file) {
                 throw EMxError(QStringLiteral("the export wrote another document"));
@@ -235,6 +293,18 @@ int main(int argc, char *argv[]) {
                         "(goal <= 1.2x); package %.1f MB\n",
                         round, exportSeconds, zlibSeconds, exportRatios.last(),
                         static_cast<double>(file.size()) / 1e6);
+            std::printf("    processor time %.3f s against %.3f s: %.2fx\n", exportCpu, zlibCpu,
+                        exportCpuRatios.last());
+            std::printf("    %s\n",
+                        qPrintable(exportStages.Breakdown(
+                            {QStringLiteral("document"), QStringLiteral("compression")})));
+            const double textSeconds = Seconds([&] {
+                for (const TArticle *article : articles) {
+                    source.GetArticleText(article->Id);
+                }
+            });
+            std::printf("    of the document: GetArticleText of every article alone %.2f s\n",
+                        textSeconds);
 
             // 2 and 3. Import, with its memory peak.
             const QString importDir = EmptyLibrary(work.filePath(QStringLiteral("import")));
@@ -242,14 +312,18 @@ int main(int argc, char *argv[]) {
             long peak = 0;
             bool peakReset = false;
             int stored = 0;
+            TStageClock importStages;
             double importSeconds = 0;
+            double importCpu = 0;
             {
                 TGlobalManager settings(importDir);
                 TBlockServiceImpl service(DatabasePath(importDir), settings);
                 PackageJobs::TPackageImport import(service, package);
                 peakReset = ResetPeak();
                 before = StatusKb("VmRSS");
-                importSeconds = Seconds([&] { import.Run(silent); });
+                importStages.Start();
+                importSeconds = Seconds([&] { import.Run(importStages); });
+                importCpu = LastCpuSeconds;
                 peak = StatusKb("VmHWM");
                 stored = import.StoredCount();
             }
@@ -259,11 +333,23 @@ int main(int argc, char *argv[]) {
                 InsertRowByRow(DatabasePath(bareDir), rows);
             });
             importRatios << importSeconds / bareSeconds;
+            importCpuRatios << importCpu / LastCpuSeconds;
             const double growth = static_cast<double>(peak - before) * 1024.0;
             memoryRatios << growth / static_cast<double>(document.size());
             std::printf("  import %.3f s (%d stored), inflate + bare INSERT row by row %.3f s: "
                         "%.2fx (goal <= 2x)\n",
                         importSeconds, stored, bareSeconds, importRatios.last());
+            std::printf("    processor time %.3f s against %.3f s: %.2fx\n", importCpu,
+                        LastCpuSeconds, importCpuRatios.last());
+            const double parseSeconds = Seconds([&] {
+                PackageReader::ReadDocument(
+                    document, [](TArticle &, const TLineList &) {}, silent);
+            });
+            std::printf("    of the import: the document read without storing %.2f s (processor "
+                        "%.2f s)\n",
+                        parseSeconds, LastCpuSeconds);
+            std::printf("    %s\n", qPrintable(importStages.Breakdown(
+                                        {QStringLiteral("inflate"), QStringLiteral("records")})));
             std::printf("  import memory: peak %.1f MB above %.1f MB before it%s, document "
                         "%.1f MB: %.2fx (goal <= 3x)\n",
                         growth / 1e6, static_cast<double>(before) / 1024.0,
@@ -272,6 +358,8 @@ int main(int argc, char *argv[]) {
         }
         std::printf("\nmedian of %d: export %.2fx, import %.2fx, import memory %.2fx\n", repeat,
                     Median(exportRatios), Median(importRatios), Median(memoryRatios));
+        std::printf("median of %d in processor time: export %.2fx, import %.2fx\n", repeat,
+                    Median(exportCpuRatios), Median(importCpuRatios));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "mx_bench_package: %s\n", error.what());
         return 1;

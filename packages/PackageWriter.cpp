@@ -4,10 +4,10 @@
 #include "packages/PackageFormat.h"
 #include "packages/PackageProgress.h"
 #include "store/IBlockService.h"
-#include "util/CodePage.h"
 #include "util/Errors.h"
 
 #include <QIODevice>
+#include <QStringEncoder>
 
 #include <zlib.h>
 
@@ -58,10 +58,18 @@ QString XmlCharactersOnly(const QString &value) {
 // sections of at most this many characters (4 MB in code page 936), which a reader joins.
 constexpr qsizetype SectionChars = qsizetype(1) << 20;
 
+// The document being built, with one encoder for all of it: making a converter for each value
+// cost more than the encoding itself. Stateless: every value is encoded on its own.
+struct TDocument {
+    QByteArray Xml;
+    QStringEncoder Encoder{"GB18030", QStringConverter::Flag::Stateless};
+};
+
 // "<Name><![CDATA[value]]></Name>". A value holding "]]>" goes into two sections split
 // between "]]" and ">", which a reader joins back.
-void AppendElement(QByteArray &xml, const char *name, const QString &value) {
+void AppendElement(TDocument &document, const char *name, const QString &value) {
     const QString text = XmlCharactersOnly(value);
+    QByteArray &xml = document.Xml;
     xml += '<';
     xml += name;
     xml += '>';
@@ -71,7 +79,7 @@ void AppendElement(QByteArray &xml, const char *name, const QString &value) {
         if (start + length < text.size() && text.at(start + length - 1).isHighSurrogate()) {
             --length; // a surrogate pair stays in one section
         }
-        QByteArray bytes = EncodeCodePage936(text.mid(start, length));
+        QByteArray bytes = document.Encoder.encode(QStringView(text).mid(start, length));
         bytes.replace("]]>", "]]]]><![CDATA[>");
         xml += "<![CDATA[";
         xml += bytes;
@@ -83,8 +91,8 @@ void AppendElement(QByteArray &xml, const char *name, const QString &value) {
     xml += '>';
 }
 
-void AppendElement(QByteArray &xml, const char *name, int value) {
-    AppendElement(xml, name, QString::number(value));
+void AppendElement(TDocument &document, const char *name, int value) {
+    AppendElement(document, name, QString::number(value));
 }
 
 QString JoinedText(const TLineList &lines) {
@@ -96,22 +104,23 @@ QString JoinedText(const TLineList &lines) {
     return text;
 }
 
-void AppendRecord(QByteArray &xml, const TArticle &article, const QString &text) {
+void AppendRecord(TDocument &document, const TArticle &article, const QString &text) {
     using namespace PackageFormat;
+    QByteArray &xml = document.Xml;
     xml += '<';
     xml += RecordElement;
     xml += '>';
-    AppendElement(xml, IdElement, article.Id);
-    AppendElement(xml, LanguageElement, article.Lang);
-    AppendElement(xml, EditionNameElement, article.EditionName);
-    AppendElement(xml, GradeElement, article.Grade);
-    AppendElement(xml, TypeElement, article.Type);
-    AppendElement(xml, TitleElement, article.Title);
-    AppendElement(xml, AuthorElement, article.Author);
-    AppendElement(xml, DirElement, article.Dir);
-    AppendElement(xml, TextElement, text);
-    AppendElement(xml, WordCountElement, article.WordCount);
-    AppendElement(xml, UseRateElement, article.UseRate);
+    AppendElement(document, IdElement, article.Id);
+    AppendElement(document, LanguageElement, article.Lang);
+    AppendElement(document, EditionNameElement, article.EditionName);
+    AppendElement(document, GradeElement, article.Grade);
+    AppendElement(document, TypeElement, article.Type);
+    AppendElement(document, TitleElement, article.Title);
+    AppendElement(document, AuthorElement, article.Author);
+    AppendElement(document, DirElement, article.Dir);
+    AppendElement(document, TextElement, text);
+    AppendElement(document, WordCountElement, article.WordCount);
+    AppendElement(document, UseRateElement, article.UseRate);
     xml += "</";
     xml += RecordElement;
     xml += '>';
@@ -162,7 +171,8 @@ private:
 QByteArray BuildPackageDocument(IBlockService &service, const QList<TArticle *> &articles,
                                 IPackageProgress &progress, QStringList &readmeLines) {
     progress.SetRange(static_cast<int>(articles.size()));
-    QByteArray xml;
+    TDocument document;
+    QByteArray &xml = document.Xml;
     xml += PackageFormat::Declaration;
     xml += '<';
     xml += PackageFormat::RootElement;
@@ -171,7 +181,7 @@ QByteArray BuildPackageDocument(IBlockService &service, const QList<TArticle *> 
     int done = 0;
     for (const TArticle *article : articles) {
         progress.SetLabel(exporting + article->Title);
-        AppendRecord(xml, *article, JoinedText(service.GetArticleText(article->Id)));
+        AppendRecord(document, *article, JoinedText(service.GetArticleText(article->Id)));
         readmeLines.append(QStringLiteral("[%1] %2").arg(article->Dir, article->Title));
         progress.SetPosition(++done);
         progress.LetMessagesThrough();
@@ -179,7 +189,7 @@ QByteArray BuildPackageDocument(IBlockService &service, const QList<TArticle *> 
     xml += "</";
     xml += PackageFormat::RootElement;
     xml += '>';
-    return xml;
+    return std::move(document.Xml);
 }
 
 void CompressToDevice(const QByteArray &document, QIODevice &device, IPackageProgress &progress) {
