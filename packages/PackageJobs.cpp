@@ -1,6 +1,7 @@
 #include "packages/PackageJobs.h"
 
 #include "app/Const.h"
+#include "packages/BlockCompressor.h"
 #include "packages/PackageReadme.h"
 #include "packages/PackageWriter.h"
 #include "util/Errors.h"
@@ -12,16 +13,18 @@ namespace PackageJobs {
 
 void ExportPackage(IBlockService &service, const QList<TArticle *> &articles,
                    const QString &packagePath, IPackageProgress &progress) {
-    QStringList readmeLines;
-    const QByteArray document =
-        PackageWriter::BuildPackageDocument(service, articles, progress, readmeLines);
-    PackageReadme::Write(packagePath, readmeLines);
-
     QSaveFile file(packagePath);
     if (!file.open(QIODevice::WriteOnly)) {
         throw EWriteError(file.errorString());
     }
-    PackageWriter::CompressToDevice(document, file, progress);
+    // Compression starts with the first whole block of the document, on a thread of its own:
+    // the export then takes little longer than compressing alone.
+    TBlockCompressor compressor(file);
+    QStringList readmeLines;
+    const QByteArray document =
+        PackageWriter::BuildPackageDocument(service, articles, progress, readmeLines, &compressor);
+    PackageReadme::Write(packagePath, readmeLines);
+    PackageWriter::FinishCompression(compressor, document, progress);
     if (!file.commit()) {
         throw EWriteError(file.errorString());
     }

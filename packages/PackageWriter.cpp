@@ -1,6 +1,7 @@
 #include "packages/PackageWriter.h"
 
 #include "app/Const.h"
+#include "packages/BlockCompressor.h"
 #include "packages/PackageFormat.h"
 #include "packages/PackageProgress.h"
 #include "store/IBlockService.h"
@@ -8,8 +9,6 @@
 
 #include <QIODevice>
 #include <QStringEncoder>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -126,50 +125,11 @@ void AppendRecord(TDocument &document, const TArticle &article, const QString &t
     xml += '>';
 }
 
-// The compressor's state, released however the compression ends.
-class TDeflater {
-public:
-    TDeflater() {
-        if (deflateInit2(&FStream, PackageFormat::CompressionLevel, Z_DEFLATED, MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY) != Z_OK) {
-            throw EMxError(
-                QStringLiteral("zlib: %1").arg(QString::fromLatin1(zError(Z_MEM_ERROR))));
-        }
-    }
-    ~TDeflater() { deflateEnd(&FStream); }
-    TDeflater(const TDeflater &) = delete;
-    TDeflater &operator=(const TDeflater &) = delete;
-
-    // Compresses bytes (the last call with finish set) and writes what comes out.
-    void Feed(const char *data, qsizetype size, bool finish, QIODevice &device) {
-        FStream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
-        FStream.avail_in = static_cast<uInt>(size);
-        const int flush = finish ? Z_FINISH : Z_NO_FLUSH;
-        int result = Z_OK;
-        do {
-            FStream.next_out = FBuffer.data();
-            FStream.avail_out = static_cast<uInt>(FBuffer.size());
-            result = deflate(&FStream, flush);
-            if (result == Z_STREAM_ERROR) {
-                throw EMxError(QStringLiteral("zlib: %1").arg(QString::fromLatin1(zError(result))));
-            }
-            const qint64 produced = static_cast<qint64>(FBuffer.size() - FStream.avail_out);
-            if (produced > 0 && device.write(reinterpret_cast<const char *>(FBuffer.data()),
-                                             produced) != produced) {
-                throw EWriteError(device.errorString());
-            }
-        } while (FStream.avail_out == 0 || (finish && result != Z_STREAM_END));
-    }
-
-private:
-    z_stream FStream{};
-    std::array<Bytef, 65536> FBuffer{};
-};
-
 } // namespace
 
 QByteArray BuildPackageDocument(IBlockService &service, const QList<TArticle *> &articles,
-                                IPackageProgress &progress, QStringList &readmeLines) {
+                                IPackageProgress &progress, QStringList &readmeLines,
+                                TBlockCompressor *compressor) {
     progress.SetRange(static_cast<int>(articles.size()));
     TDocument document;
     QByteArray &xml = document.Xml;
@@ -183,6 +143,9 @@ QByteArray BuildPackageDocument(IBlockService &service, const QList<TArticle *> 
         progress.SetLabel(exporting + article->Title);
         AppendRecord(document, *article, JoinedText(service.GetArticleText(article->Id)));
         readmeLines.append(QStringLiteral("[%1] %2").arg(article->Dir, article->Title));
+        if (compressor != nullptr) {
+            compressor->HandOverWholeBlocks(xml);
+        }
         progress.SetPosition(++done);
         progress.LetMessagesThrough();
     }
@@ -192,20 +155,23 @@ QByteArray BuildPackageDocument(IBlockService &service, const QList<TArticle *> 
     return std::move(document.Xml);
 }
 
-void CompressToDevice(const QByteArray &document, QIODevice &device, IPackageProgress &progress) {
+void FinishCompression(TBlockCompressor &compressor, const QByteArray &document,
+                       IPackageProgress &progress) {
     const qsizetype blocks = document.size() / PackageFormat::BlockSize;
-    const qsizetype rest = document.size() % PackageFormat::BlockSize;
     progress.SetRange(static_cast<int>(blocks));
     progress.SetLabel(Const::Message(Const::Compressing));
-    TDeflater deflater;
-    const char *data = document.constData();
+    compressor.HandOverRest(document);
     for (qsizetype k = 1; k <= blocks; ++k) {
-        deflater.Feed(data, PackageFormat::BlockSize, false, device);
-        data += PackageFormat::BlockSize;
+        compressor.WaitForBlocks(k);
         progress.SetPosition(static_cast<int>(k));
         progress.LetMessagesThrough();
     }
-    deflater.Feed(data, rest, true, device);
+    compressor.WaitForEnd();
+}
+
+void CompressToDevice(const QByteArray &document, QIODevice &device, IPackageProgress &progress) {
+    TBlockCompressor compressor(device);
+    FinishCompression(compressor, document, progress);
 }
 
 } // namespace PackageWriter
