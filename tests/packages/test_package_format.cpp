@@ -104,6 +104,7 @@ private slots:
     void compressionSteps();
     void exportSteps();
     void importSteps();
+    void exportOfManyBlocks();
     void failedExportKeepsTheOldPackage();
     void unwritablePackageGivesThePlatformMessage();
     void missingFileGivesThePlatformMessage();
@@ -635,9 +636,49 @@ void TestPackageFormat::importSteps() {
     QCOMPARE(progress.Labels.last(), QStringLiteral("正在导入 文40"));
 }
 
+void TestPackageFormat::exportOfManyBlocks() {
+    // The document's blocks are compressed while it is being built: the package is still the
+    // one zlib stream of the whole document, with one step per block.
+    TStoreFixture store;
+    QRandomGenerator random(5);
+    for (int i = 1; i <= 30; ++i) {
+        QString text;
+        for (int k = 0; k < 3000; ++k) {
+            text += QChar(static_cast<char16_t>(0x4E00 + random.bounded(20000)));
+        }
+        store.InsertArticle(QStringLiteral("书"), QStringLiteral("文%1").arg(i), text);
+    }
+    std::unique_ptr<TBookList> books = store.Service()->GetArticles();
+    QList<TArticle *> articles;
+    for (const auto &entry : books->At(0)->Articles) {
+        articles << entry.Item.get();
+    }
+    QStringList readme;
+    TSilentProgress silent;
+    const QByteArray document =
+        PackageWriter::BuildPackageDocument(*store.Service(), articles, silent, readme);
+    const int blocks = static_cast<int>(document.size() / PackageFormat::BlockSize);
+    QVERIFY(blocks >= 8);
+
+    TProgressRecorder progress;
+    PackageJobs::ExportPackage(*store.Service(), articles,
+                               store.Folder().FilePath(QStringLiteral("out.eap")), progress);
+    const QByteArray file = store.Folder().ReadFile(QStringLiteral("out.eap"));
+    QCOMPARE(Inflated(file), document);
+    QCOMPARE(file, Zlib(document));
+    QCOMPARE(progress.Maxima, QList<int>({30, blocks}));
+    QList<int> steps;
+    for (int k = 1; k <= blocks; ++k) {
+        steps << k;
+    }
+    QCOMPARE(progress.Positions.at(1), steps);
+    QCOMPARE(progress.MessageTurns, 30 + blocks);
+}
+
 void TestPackageFormat::failedExportKeepsTheOldPackage() {
     TStoreFixture store;
-    store.InsertArticle(QStringLiteral("书"), QStringLiteral("一"));
+    // Long enough that blocks of it are being compressed when the export fails.
+    store.InsertArticle(QStringLiteral("书"), QStringLiteral("一"), QString(100000, u'字'));
     store.InsertArticle(QStringLiteral("书"), QStringLiteral("二"));
     std::unique_ptr<TBookList> books = store.Service()->GetArticles();
     const QList<TArticle *> articles = {books->At(0)->Articles.At(0), books->At(0)->Articles.At(1)};
