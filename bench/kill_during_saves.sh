@@ -42,22 +42,24 @@ for run in $(seq 1 "$runs"); do
     ( while :; do "$mxtool" import-texts "$work/texts" --book 书 --app "$app" >/dev/null 2>&1; done ) &
     saver=$!
     sleep "$(awk -v s="$RANDOM" 'BEGIN { printf "%.2f", 1.5 + (s % 250) / 100 }')"
-    # The loop's current mxtool, then the loop itself.
+    # The loop is held first, so that it starts no other mxtool; then its mxtool is killed.
+    kill -STOP "$saver"
     pkill -KILL -P "$saver" -x mxtool
-    kill -KILL "$saver" 2>/dev/null
+    kill -KILL "$saver"
     wait "$saver" 2>/dev/null
-    pkill -KILL -P "$saver" 2>/dev/null
+    while pgrep -f -- "--app $app" >/dev/null; do sleep 0.1; done
     wal=$(stat -c %s "$app/db/Lumo.db-wal" 2>/dev/null || echo none)
     left=$(ls "$app/db" | tr '\n' ' ')
 
     rm -f "$app/db/Lumo.db"
     # The program starts on what the crash left and ends after its first painted window.
+    # A message box left open (a damaged library) would hold it: ended after 60 seconds.
     MX_QUIT_AFTER_SHOW=1 timeout 60 "$reader" >/dev/null 2>&1
     started=$?
-    first=$(sqlite3 "$app/db/Lumo.db" 'PRAGMA integrity_check' 2>&1 | tr '\n' ' ')
+    first=$(sqlite3 "$app/db/Lumo.db" 'PRAGMA integrity_check' 2>&1 | tr '\n' ' ' | cut -c1-90)
     "$mxtool" import-texts "$work/again" --book 书 --app "$app" >/dev/null 2>&1
     imported=$?
-    second=$(sqlite3 "$app/db/Lumo.db" 'PRAGMA integrity_check' 2>&1 | tr '\n' ' ')
+    second=$(sqlite3 "$app/db/Lumo.db" 'PRAGMA integrity_check' 2>&1 | tr '\n' ' ' | cut -c1-90)
     rows=$(sqlite3 "$app/db/Lumo.db" 'SELECT COUNT(*) FROM EARTICLE' 2>&1)
     printf 'run %2d: left after kill: %s(-wal %s bytes); start exit %s, integrity %s; import exit %s, integrity %s, rows %s\n' \
         "$run" "$left" "$wal" "$started" "$first" "$imported" "$second" "$rows"
