@@ -323,22 +323,22 @@ int main(int argc, char *argv[]) {
         return made;
     };
     const QCommandLineOption existing =
-        option("existing", "Articles in the library of parts 1 and 2 (default 20000).", "20000");
+        option("existing", "Articles in the library of sections 1 and 2 (default 20000).", "20000");
     const QCommandLineOption saves =
-        option("saves", "Saves per round and setting in part 1 (default 100).", "100");
+        option("saves", "Saves per round and setting in section 1 (default 100).", "100");
     const QCommandLineOption imports =
-        option("imports", "Articles of one bulk import in part 2 (default 2000).", "2000");
+        option("imports", "Articles of one bulk import in section 2 (default 2000).", "2000");
     const QCommandLineOption oneByOne =
         option("one-by-one", "Of those, stored as user commands (default 200).", "200");
     const QCommandLineOption deletes =
-        option("deletes", "Ticked articles deleted in part 3 (default 100000).", "100000");
+        option("deletes", "Ticked articles deleted in section 3 (default 100000).", "100000");
     const QCommandLineOption others = option(
-        "others", "Articles left in the library of part 3 besides (default 20000).", "20000");
+        "others", "Articles left in the library of section 3 besides (default 20000).", "20000");
     const QCommandLineOption size =
         option("size", "Article size in GBK bytes (default 1024).", "1024");
     const QCommandLineOption rounds = option("rounds", "Rounds (default 3).", "3");
-    const QCommandLineOption parts =
-        option("parts", "Which parts to run, as digits (default 123).", "123");
+    const QCommandLineOption sections =
+        option("sections", "Which sections to run, as digits (default 123).", "123");
     const QCommandLineOption work(
         QStringLiteral("work"),
         QStringLiteral("Folder for the libraries (default: a temporary folder, removed)."),
@@ -351,7 +351,7 @@ int main(int argc, char *argv[]) {
     QDir().mkpath(workDir);
     const int roundCount = qMax(1, parser.value(rounds).toInt());
     const int articleBytes = parser.value(size).toInt();
-    const QString chosen = parser.value(parts);
+    const QString chosen = parser.value(sections);
 
     try {
         TGlobalManager settings(workDir);
@@ -363,7 +363,7 @@ int main(int argc, char *argv[]) {
             const QString basePath = DatabasePath(workDir + QStringLiteral("/base"));
             QFile::remove(basePath);
             FillLibrary(basePath, shape, 1);
-            std::printf("Library of parts 1 and 2: %d articles in %d books, %d bytes each\n\n",
+            std::printf("Library of sections 1 and 2: %d articles in %d books, %d bytes each\n\n",
                         shape.Articles, shape.Books, articleBytes);
             if (chosen.contains(QLatin1Char('1'))) {
                 BenchSaves(workDir, basePath, settings, parser.value(saves).toInt(), roundCount);
@@ -378,7 +378,7 @@ int main(int argc, char *argv[]) {
             const QString basePath = DatabasePath(workDir + QStringLiteral("/base-delete"));
             QFile::remove(basePath);
             FillLibrary(basePath, shape, 3);
-            std::printf("Library of part 3: %d articles in %d books, %d bytes each, %.0f MB\n",
+            std::printf("Library of section 3: %d articles in %d books, %d bytes each, %.0f MB\n",
                         shape.Articles, shape.Books, articleBytes,
                         static_cast<double>(QFileInfo(basePath).size()) / 1e6);
             BenchDelete(workDir, basePath, settings, parser.value(deletes).toInt(), roundCount);
