@@ -42,6 +42,9 @@ const QHash<int, QString> &Table() {
         {ReadOnlyNoImport, QStringLiteral("文章库是只读的，不能导入文章！")},
         {ReadOnlyLibraryImport,
          QStringLiteral("文章库是只读的，不能导入文章包！请检查文章库文件和所在文件夹的写权限。")},
+        {ReadOnlyLibrary,
+         QStringLiteral("文章库 %s 是只读的（文件或其所在的文件夹不可写）。\n"
+                        "可以查看和阅读其中的文章，但不能添加、修改、删除或导入文章。")},
     };
     return table;
 }
@@ -54,6 +57,10 @@ QString Message(int key) {
 
 QString Message(int key, int number) {
     return Message(key).replace(QStringLiteral("%d"), QString::number(number));
+}
+
+QString Message(int key, const QString &text) {
+    return Message(key).replace(QStringLiteral("%s"), text);
 }
 
 } // namespace Const

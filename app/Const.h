@@ -32,6 +32,7 @@ enum MessageKey : int {
     TextLoaderMissing = 65090,
     ReadOnlyNoImport = 65091,
     ReadOnlyLibraryImport = 65080,
+    ReadOnlyLibrary = 65092,
 };
 
 // The text of a message; an unknown key gives an empty text.
@@ -39,5 +40,8 @@ QString Message(int key);
 
 // The text of a message with its %d replaced by a decimal number.
 QString Message(int key, int number);
+
+// The text of a message with its %s replaced by a text.
+QString Message(int key, const QString &text);
 
 } // namespace Const

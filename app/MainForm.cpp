@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 
 #include "app/Application.h"
+#include "app/Const.h"
 #include "app/GlobalManager.h"
 #include "app/MessageBox.h"
 #include "app/ThemeManager.h"
@@ -15,9 +16,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -26,6 +30,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <initializer_list>
 
 namespace {
 
@@ -151,6 +156,9 @@ void TMainForm::FormShow() {
     try {
         RefreshTree();
         ShowLibrarySummary();
+        if (FBlockService->IsReadOnly()) {
+            ShowReadOnlyLibrary();
+        }
     } catch (...) {
         libraryFailure = std::current_exception();
     }
@@ -164,6 +172,25 @@ void TMainForm::FormShow() {
     if (libraryFailure) {
         std::rethrow_exception(libraryFailure);
     }
+}
+
+void TMainForm::ShowReadOnlyLibrary() {
+    for (QAction *writing :
+         {AddArticle, FileToArticle, DeleteArticles, AddDir, ImportArticles, ShowAddArticleMenu}) {
+        writing->setEnabled(false);
+    }
+    for (QWidget *writing : std::initializer_list<QWidget *>{
+             suiButton1, suiButton2, EditCutCmd, EditPasteCmd, EditUndoCmd, RzToolbarButton6}) {
+        writing->setEnabled(false);
+    }
+    // The page still shows every article, and its text can be selected and copied.
+    EdtDir->setReadOnly(true);
+    EdtTitle->setReadOnly(true);
+    EdtAuthor->setReadOnly(true);
+    MmText->setReadOnly(true);
+    const QString path = QFileInfo(DatabasePath(FSettings.AppDir())).absoluteFilePath();
+    MessageBox::Notice(this,
+                       Const::Message(Const::ReadOnlyLibrary, QDir::toNativeSeparators(path)));
 }
 
 void TMainForm::FormDestroy() {

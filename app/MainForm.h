@@ -148,6 +148,9 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    // A library that can only be read: says so once, with its path, and disables every
+    // command and control that would write to it.
+    void ShowReadOnlyLibrary();
 
     // Building the window (MainFormLayout.cpp).
     void CreateLayout();

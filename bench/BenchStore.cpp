@@ -4,8 +4,10 @@
 //     service is measured twice: with the SQLite handle kept between operations (as built)
 //     and with the file closed after every operation.
 //  2. Listing: GetArticles of the whole library against a bare SELECT of the same columns.
-//  3. The cost of one small commit under three journal settings, which is why the store
-//     writes through a WAL with synchronous=NORMAL.
+//  3. The cost of one small commit under three journal settings: the store writes through a
+//     WAL, user commands with synchronous=FULL, bulk work with NORMAL (mx_bench_commands
+//     measures both through the service).
+#include "bench/BenchSupport.h"
 #include "bench/LibraryGenerator.h"
 
 #include "app/GlobalManager.h"
@@ -32,57 +34,6 @@ struct TNewArticle {
     TArticle Header;
     TLineList Lines;
     QString Text; // the stored form, ready for the bare insert
-};
-
-double Seconds(const std::function<void()> &work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-QString CopyLibrary(const QString &from, const QString &folder) {
-    const QString to = DatabasePath(folder);
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    for (const char *suffix : {"", "-wal", "-shm"}) {
-        QFile::remove(to + QLatin1String(suffix));
-    }
-    if (!QFile::copy(from, to)) {
-        throw EMxError(QStringLiteral("cannot copy %1 to %2").arg(from, to));
-    }
-    return to;
-}
-
-// A plain connection for the bare statements, closed with the object.
-class TPlainConnection {
-public:
-    explicit TPlainConnection(const QString &path) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            throw EDatabaseError(db.lastError().text());
-        }
-    }
-    ~TPlainConnection() {
-        {
-            QSqlDatabase db = QSqlDatabase::database(Name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
-    }
-    TPlainConnection(const TPlainConnection &) = delete;
-    TPlainConnection &operator=(const TPlainConnection &) = delete;
-
-    QSqlDatabase Database() const { return QSqlDatabase::database(Name, false); }
-    void Exec(const QString &sql) const {
-        QSqlQuery query(Database());
-        if (!query.exec(sql)) {
-            throw EDatabaseError(query.lastError().text());
-        }
-    }
-
-private:
-    inline static const QString Name = QStringLiteral("mx-bench-plain");
 };
 
 double SaveThroughService(const QString &path, const TGlobalManager &settings,
@@ -282,8 +233,8 @@ int main(int argc, char *argv[]) {
             const char *Synchronous;
             const char *Note;
         } settingsToTry[] = {{"DELETE", "FULL", "rollback journal (SQLite's default)"},
-                             {"WAL", "FULL", "WAL, flush at every commit"},
-                             {"WAL", "NORMAL", "WAL, flush at checkpoints (as built)"}};
+                             {"WAL", "FULL", "WAL, flush at every commit (user commands)"},
+                             {"WAL", "NORMAL", "WAL, flush at checkpoints (bulk work)"}};
         for (const auto &setting : settingsToTry) {
             const QString folder = workDir + QStringLiteral("/journal-") +
                                    QLatin1String(setting.Journal) + QLatin1Char('-') +

@@ -2,8 +2,13 @@
 // checked articles.
 #include "app/CheckCascade.h"
 #include "app/Const.h"
+#include "support/ReadOnlyPlace.h"
 #include "test_library_window.h"
 #include "util/Errors.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -82,6 +87,9 @@ private slots:
     void clickOnAPartialBookChecksIt();
     void rebuildForgetsChecksAndSelection();
     void failedRebuildKeepsTheOldTree();
+    void readOnlyLibraryIsShownWithoutWriting_data();
+    void readOnlyLibraryIsShownWithoutWriting();
+
     void failedTextReadKeepsThePage_data();
     void failedTextReadKeepsThePage();
     void failedSelectionIsReportedAndTheWindowGoesOn();
@@ -255,6 +263,71 @@ void TestLibraryTree::failedRebuildKeepsTheOldTree() {
     QCOMPARE(window.Form->CurrentArticleNode(), window.Node(QStringLiteral("红楼梦/第二回")));
     window.Form->ShowLibrarySummary();
     QCOMPARE(window.Form->LbBlockCount->text(), QStringLiteral("4篇"));
+}
+
+void TestLibraryTree::readOnlyLibraryIsShownWithoutWriting_data() {
+    QTest::addColumn<QString>("readOnly");
+    QTest::newRow("db folder") << "db";
+    QTest::newRow("library file") << "db/Lumo.db";
+}
+
+void TestLibraryTree::readOnlyLibraryIsShownWithoutWriting() {
+    QFETCH(QString, readOnly);
+    TStoreFixture store;
+    FillTwoBooks(store);
+    store.ReleaseService();
+    const QString path = QDir::toNativeSeparators(store.DatabasePath());
+    const QByteArray before = store.Folder().ReadFile(QStringLiteral("db/Lumo.db"));
+    TMessageBoxHook::Install();
+    {
+        TReadOnlyPlace place(store.AppDir(), {store.Folder().FilePath(readOnly)});
+        if (!place.IsValid()) {
+            TMessageBoxHook::Uninstall();
+            QSKIP("cannot run as an unprivileged user");
+        }
+        TMainForm form(store.Settings());
+        form.show();
+
+        // Said once, in Chinese, with the place; the library is shown all the same.
+        const QList<TMessageBoxHook::TShown> shown = TMessageBoxHook::Shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).Kind, TMessageBoxHook::TKind::Notice);
+        QVERIFY2(shown.at(0).Text.contains(QStringLiteral("只读")), qPrintable(shown.at(0).Text));
+        QVERIFY2(shown.at(0).Text.contains(path), qPrintable(shown.at(0).Text));
+        QCOMPARE(form.LbDirCount->text(), QStringLiteral("2本"));
+        QCOMPARE(form.LbBlockCount->text(), QStringLiteral("4篇"));
+
+        for (QAction *writing : {form.AddArticle, form.FileToArticle, form.DeleteArticles,
+                                 form.AddDir, form.ImportArticles, form.ShowAddArticleMenu}) {
+            QVERIFY2(!writing->isEnabled(), qPrintable(writing->text()));
+        }
+        QVERIFY(!form.suiButton1->isEnabled());
+        QVERIFY(!form.suiButton2->isEnabled());
+        QVERIFY(!form.RzToolbarButton6->isEnabled());
+        QVERIFY(!form.EditPasteCmd->isEnabled());
+        // Reading commands stay.
+        QVERIFY(form.ExportArticles->isEnabled());
+        QVERIFY(form.EditCopyCmd->isEnabled());
+
+        // An article is shown and cannot be edited, so leaving it asks nothing.
+        TMessageBoxHook::ClearShown();
+        form.RzCheckTree1->setCurrentItem(form.RzCheckTree1->topLevelItem(0)->child(0)->child(1));
+        QCOMPARE(form.RzPageControl1->currentWidget(), form.BlockPage);
+        QCOMPARE(form.EdtTitle->text(), QStringLiteral("第二回"));
+        QCOMPARE(form.MmText->toPlainText(), QStringLiteral("贾夫人仙逝扬州城"));
+        QVERIFY(form.MmText->isReadOnly());
+        QVERIFY(form.EdtTitle->isReadOnly());
+        QVERIFY(form.EdtAuthor->isReadOnly());
+        QTest::keyClicks(form.MmText, QStringLiteral("x"));
+        QCOMPARE(form.MmText->toPlainText(), QStringLiteral("贾夫人仙逝扬州城"));
+        form.RzCheckTree1->setCurrentItem(form.RzCheckTree1->topLevelItem(0)->child(1));
+        QCOMPARE(form.RzPageControl1->currentWidget(), form.DirPage);
+        QVERIFY(form.EdtDir->isReadOnly());
+        QVERIFY(form.close());
+        QCOMPARE(TMessageBoxHook::Shown().size(), 0);
+    }
+    TMessageBoxHook::Uninstall();
+    QCOMPARE(store.Folder().ReadFile(QStringLiteral("db/Lumo.db")), before);
 }
 
 void TestLibraryTree::failedTextReadKeepsThePage_data() {

@@ -586,7 +586,9 @@ void TestBlockService::updateArticleOverwritesEveryColumn() {
     article.Author = QStringLiteral("新作者");
     article.Dir = QStringLiteral("书");
     article.WordCount = 3;
-    store.Service()->UpdateArticle(article, TLineList::FromLines({QStringLiteral("三")}));
+    // The caller learns how many rows were written: a save is reported only for one.
+    QCOMPARE(store.Service()->UpdateArticle(article, TLineList::FromLines({QStringLiteral("三")})),
+             1);
 
     const TStoreRow row = *store.Row(id);
     QCOMPARE(row.Lang, QStringLiteral("en"));
@@ -601,7 +603,8 @@ void TestBlockService::updateArticleOverwritesEveryColumn() {
     // A missing row changes nothing.
     const QList<TStoreRow> before = store.Rows();
     article.Id = id + 100;
-    store.Service()->UpdateArticle(article, TLineList::FromLines({QStringLiteral("四")}));
+    QCOMPARE(store.Service()->UpdateArticle(article, TLineList::FromLines({QStringLiteral("四")})),
+             0);
     QCOMPARE(store.Rows().size(), before.size());
     QCOMPARE(store.Row(id)->Text, QStringLiteral("三\r\n"));
 }

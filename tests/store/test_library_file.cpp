@@ -1,5 +1,6 @@
 // The library file itself: what the store accepts as a library, and that Lumo.db alone holds
 // every commit between commands and after the program has ended.
+#include "support/ReadOnlyPlace.h"
 #include "support/StoreFixture.h"
 
 #include "store/DatabaseSetup.h"
@@ -87,6 +88,9 @@ private slots:
     void bulkWorkIsMadeDurableAtItsEnd();
     void bulkScopeEndsOnTheWayOutOfAnError();
     void cleanExitLeavesOnlyTheLibraryFile();
+
+    void readOnlyLibraryIsReadAndNeverWritten_data();
+    void readOnlyLibraryIsReadAndNeverWritten();
 };
 
 // --- Files that are not a library ----------------------------------------------------------
@@ -263,6 +267,65 @@ void TestLibraryFile::cleanExitLeavesOnlyTheLibraryFile() {
     QCOMPARE(RunOn(path, {QStringLiteral("PRAGMA integrity_check")}),
              QStringList{QStringLiteral("ok")});
     QCOMPARE(RowTexts(path).size(), 6);
+}
+
+// --- A library that cannot be written ------------------------------------------------------
+
+void TestLibraryFile::readOnlyLibraryIsReadAndNeverWritten_data() {
+    QTest::addColumn<QString>("readOnly");
+    QTest::newRow("db folder") << "db";
+    QTest::newRow("application folder and db folder") << "both";
+    QTest::newRow("library file") << "db/Lumo.db";
+}
+
+void TestLibraryFile::readOnlyLibraryIsReadAndNeverWritten() {
+    QFETCH(QString, readOnly);
+    TStoreFixture store;
+    const int first =
+        store.InsertArticle(QStringLiteral("书"), QStringLiteral("甲"), QStringLiteral("正文"));
+    store.InsertArticle(QStringLiteral("书"), QStringLiteral("乙"));
+    store.ReleaseService();
+    const QString path = store.DatabasePath();
+    const QString folder = store.Folder().FilePath(QStringLiteral("db"));
+    const QByteArray before = store.Folder().ReadFile(QStringLiteral("db/Lumo.db"));
+    const QStringList places = readOnly == u"both" ? QStringList{store.AppDir(), folder}
+                                                   : QStringList{store.Folder().FilePath(readOnly)};
+
+    {
+        TReadOnlyPlace place(store.AppDir(), places);
+        if (!place.IsValid()) {
+            QSKIP("cannot run as an unprivileged user");
+        }
+        TBlockServiceImpl service(path, store.Settings());
+        QVERIFY(service.IsReadOnly());
+        // Shown as it is: no switch to WAL, no file made beside it.
+        const std::unique_ptr<TBookList> books = service.GetArticles();
+        QCOMPARE(books->Count(), 1);
+        QCOMPARE(books->At(0)->Articles.Count(), 2);
+        QCOMPARE(service.GetArticleText(first).Lines(), QStringList{QStringLiteral("正文")});
+        QVERIFY(service.IsReadOnly());
+
+        // Every command that writes says in Chinese where the library lies and changes nothing.
+        TArticle article = MakeArticle(QStringLiteral("书"), QStringLiteral("甲"));
+        article.Id = first;
+        const QList<TArticle *> list{&article};
+        for (const auto &write : std::initializer_list<std::function<void()>>{
+                 [&] { service.SaveNewArticle(article, TLineList()); },
+                 [&] { service.SaveLongArticle(article, TLineList()); },
+                 [&] { service.UpdateArticle(article, TLineList()); },
+                 [&] { service.RenameDir(QStringLiteral("书"), QStringLiteral("新")); },
+                 [&] { service.DeleteArticles(&list); },
+                 [&] {
+                     service.IncreaseUseRate(first);
+                 }}) {
+            const QString message = DatabaseErrorOf(write);
+            QVERIFY2(message.contains(QStringLiteral("只读")), qPrintable(message));
+            QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        }
+        QCOMPARE(service.GetArticles()->At(0)->Articles.Count(), 2);
+    }
+    QCOMPARE(store.Folder().ReadFile(QStringLiteral("db/Lumo.db")), before);
+    QCOMPARE(FilesIn(folder), QStringList{QStringLiteral("Lumo.db")});
 }
 
 QTEST_GUILESS_MAIN(TestLibraryFile)

@@ -1,0 +1,63 @@
+#include "bench/BenchSupport.h"
+
+#include "store/DatabaseSetup.h"
+#include "util/Errors.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString PlainConnectionName = QStringLiteral("mx-bench-plain");
+
+} // namespace
+
+double Seconds(const std::function<void()> &work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+QString CopyLibrary(const QString &from, const QString &folder) {
+    const QString to = DatabasePath(folder);
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        QFile::remove(to + QLatin1String(suffix));
+    }
+    if (!QFile::copy(from, to)) {
+        throw EMxError(QStringLiteral("cannot copy %1 to %2").arg(from, to));
+    }
+    return to;
+}
+
+TPlainConnection::TPlainConnection(const QString &path) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), PlainConnectionName);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        throw EDatabaseError(db.lastError().text());
+    }
+}
+
+TPlainConnection::~TPlainConnection() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(PlainConnectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(PlainConnectionName);
+}
+
+QSqlDatabase TPlainConnection::Database() const {
+    return QSqlDatabase::database(PlainConnectionName, false);
+}
+
+void TPlainConnection::Exec(const QString &sql) const {
+    QSqlQuery query(Database());
+    if (!query.exec(sql)) {
+        throw EDatabaseError(query.lastError().text());
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+// Small helpers shared by the store benchmarks.
+
+// The wall-clock seconds the work takes.
+double Seconds(const std::function<void()> &work);
+
+// Copies a library file into <folder>/db/Lumo.db (removing what lay there) and returns the
+// copy's path. Raises EMxError when the copy fails.
+QString CopyLibrary(const QString &from, const QString &folder);
+
+// A plain connection for the bare statements that the store is measured against; closed with
+// the object. One at a time.
+class TPlainConnection {
+public:
+    explicit TPlainConnection(const QString &path);
+    ~TPlainConnection();
+    TPlainConnection(const TPlainConnection &) = delete;
+    TPlainConnection &operator=(const TPlainConnection &) = delete;
+
+    QSqlDatabase Database() const;
+    // Runs a statement; raises EDatabaseError when it fails.
+    void Exec(const QString &sql) const;
+};
