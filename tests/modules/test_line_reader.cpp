@@ -241,8 +241,11 @@ void TestLineReader::moduleThroughTheContract() {
         reinterpret_cast<TGetReaderInstance>(module.resolve(ReaderEntryPointName));
     QVERIFY(getInstance != nullptr);
     IReaderService *service = getInstance(qApp, QGuiApplication::primaryScreen());
-    void *other = nullptr;
+    void *other = &module;
     QVERIFY(!service->QueryInterface("IStepPacerService", &other));
+    QVERIFY(other == nullptr);
+    QVERIFY(!service->QueryInterface(nullptr, &other));
+    QVERIFY(!service->QueryInterface("ILinePacerService", nullptr));
     QVERIFY(service->QueryInterface("ILinePacerService", &other));
     QCOMPARE(other, static_cast<void *>(service));
     QCOMPARE(service->Release(), 1);
