@@ -151,11 +151,16 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
     const int wordsPerStep = std::max(1, options.WordsPerStep);
     const int linesPerStep = std::max(1, options.LinesPerStep);
     TPaceSchedule schedule;
+    // Counted characters that no step shows (an indent of full-width spaces, a line of them):
+    // they go with the next step, so the steps count the article as the library does.
+    int unshown = 0;
     for (const QString &line : lines) {
+        unshown += CountReadingChars(line);
         const QString paragraph = line.trimmed();
         if (paragraph.isEmpty()) {
             continue;
         }
+        const qsizetype firstStep = schedule.Steps.size();
         const QList<TUnit> units = MakeUnits(paragraph, options, cutter);
         QList<TUnit> step;
         int words = 0;
@@ -181,6 +186,16 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
         } else if (!schedule.Steps.isEmpty()) {
             schedule.Steps.last().Rests = true;
         }
+        for (qsizetype i = firstStep; i < schedule.Steps.size(); ++i) {
+            unshown -= schedule.Steps[i].Chars;
+        }
+        if (firstStep < schedule.Steps.size()) {
+            schedule.Steps[firstStep].Chars += unshown;
+            unshown = 0;
+        }
+    }
+    if (!schedule.Steps.isEmpty()) {
+        schedule.Steps.last().Chars += unshown;
     }
     schedule.Link();
     schedule.Retime(cpm);

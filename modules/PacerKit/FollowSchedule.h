@@ -25,6 +25,8 @@ struct TFollowOptions {
 // stays together; a short last word of a sentence (two characters at most) joins the step
 // before it rather than standing alone. By characters, every Chinese character is a unit of
 // its own. A step of several lines is split where the lines come out about equally long.
-// Blank paragraphs and steps without a counted character give no step.
+// Blank paragraphs and steps without a counted character give no step. A counted character
+// that no step shows (a paragraph's indent of full-width spaces) is counted with the step after
+// it, so the steps add up to the library's count of the article and it takes its full time.
 TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions &options,
                                   const TWordCutter &cutter, int cpm);

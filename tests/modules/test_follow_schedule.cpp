@@ -278,21 +278,33 @@ void TestFollowSchedule::wholeArticleTakesItsTime_data() {
     QTest::addColumn<int>("cpm");
     QTest::addColumn<int>("words");
     QTest::addColumn<bool>("byCharacters");
-    QTest::newRow("600, 5 words") << 600 << 5 << false;
-    QTest::newRow("300, 1 word") << 300 << 1 << false;
-    QTest::newRow("3053, 3 characters") << 3053 << 3 << true;
+    QTest::addColumn<bool>("indented"); // paragraphs open with full-width spaces
+    QTest::newRow("600, 5 words") << 600 << 5 << false << false;
+    QTest::newRow("300, 1 word") << 300 << 1 << false << false;
+    QTest::newRow("3053, 3 characters") << 3053 << 3 << true << false;
+    QTest::newRow("600, 5 words, indented") << 600 << 5 << false << true;
+    QTest::newRow("1547, 2 characters, indented") << 1547 << 2 << true << true;
 }
 
 void TestFollowSchedule::wholeArticleTakesItsTime() {
     QFETCH(int, cpm);
     QFETCH(int, words);
     QFETCH(bool, byCharacters);
-    // An article of exactly 10,000 counted characters.
+    QFETCH(bool, indented);
+    // An article of exactly 10,000 counted characters; an indent and a line of full-width
+    // spaces count as the library counts them, though no step shows them.
     QStringList article;
     int chars = 0;
     while (chars < 10000) {
         QString paragraph = (Prose + Poem).at(article.size() % (Prose.size() + Poem.size()));
         paragraph.remove(QStringLiteral("　"));
+        if (indented) {
+            paragraph.prepend(QStringLiteral("　　"));
+            if (article.size() % 7 == 3) {
+                article.append(QStringLiteral("　")); // a line that shows nothing
+                chars += 1;
+            }
+        }
         article.append(paragraph);
         chars += CountReadingChars(paragraph);
     }
