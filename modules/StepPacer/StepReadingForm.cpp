@@ -11,8 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 namespace {
 
@@ -127,13 +127,15 @@ TStepReadingForm::TStepReadingForm(TStepReading &reading, QScreen *screen, QWidg
     Refresh();
 }
 
-QPushButton *TStepReadingForm::AddButton(QHBoxLayout *row, const QString &text, const QString &tip,
+QToolButton *TStepReadingForm::AddButton(QHBoxLayout *row, const QString &text, const QString &tip,
                                          void (TStepReadingForm::*slot)()) {
-    auto *button = new QPushButton(text, this);
+    // Tool buttons are as wide as their text: the whole row fits a window on a small screen.
+    auto *button = new QToolButton(this);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::NoFocus); // keys always reach the reading
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, slot);
+    connect(button, &QToolButton::clicked, this, slot);
     row->addWidget(button);
     return button;
 }

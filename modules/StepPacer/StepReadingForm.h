@@ -6,7 +6,7 @@
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
+class QToolButton;
 class QScreen;
 class TStepReading;
 class TStepView;
@@ -49,7 +49,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QPushButton *AddButton(class QHBoxLayout *row, const QString &text, const QString &tip,
+    QToolButton *AddButton(class QHBoxLayout *row, const QString &text, const QString &tip,
                            void (TStepReadingForm::*slot)());
     void ApplyLook();
     // Shows what the clock says is due; byPace: a timer asked, so a new step counts as paced.
@@ -86,9 +86,9 @@ private:
     QLabel *FElapsed = nullptr;
     QLabel *FRead = nullptr;
     QProgressBar *FProgress = nullptr;
-    QPushButton *FPauseButton = nullptr;
-    QPushButton *FModeButton = nullptr;
-    QPushButton *FBeepButton = nullptr;
+    QToolButton *FPauseButton = nullptr;
+    QToolButton *FModeButton = nullptr;
+    QToolButton *FBeepButton = nullptr;
     QTimer FStepTimer;
     QTimer FStatusTimer;
     QElapsedTimer FSinceBeep;
