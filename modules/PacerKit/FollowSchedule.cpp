@@ -144,6 +144,24 @@ void AddStep(TPaceSchedule &schedule, const QList<TUnit> &units, int lineCount, 
     }
 }
 
+// The words of a step that begins at units[from]: a phrase (up to the next clause or sentence
+// end) longer than a step is shared out in steps of about equal words, so a seven-character
+// line of verse at five a step reads 4 + 3, never 5 + 2 with a lone word left over.
+int BalancedStepWords(const QList<TUnit> &units, qsizetype from, int wordsPerStep) {
+    int phrase = 0;
+    for (qsizetype i = from; i < units.size(); ++i) {
+        phrase += units[i].HasWord ? 1 : 0;
+        if (units[i].EndsSentence || units[i].EndsClause) {
+            break;
+        }
+    }
+    if (phrase <= wordsPerStep) {
+        return wordsPerStep;
+    }
+    const int steps = (phrase + wordsPerStep - 1) / wordsPerStep;
+    return (phrase + steps - 1) / steps;
+}
+
 } // namespace
 
 TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions &options,
@@ -164,10 +182,14 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
         const QList<TUnit> units = MakeUnits(paragraph, options, cutter);
         QList<TUnit> step;
         int words = 0;
+        int stepWords = wordsPerStep; // words this step takes at most
         for (qsizetype i = 0; i < units.size(); ++i) {
+            if (step.isEmpty()) {
+                stepWords = BalancedStepWords(units, i, wordsPerStep);
+            }
             step.append(units[i]);
             words += units[i].HasWord ? 1 : 0;
-            const bool ends = units[i].EndsSentence || words >= wordsPerStep ||
+            const bool ends = units[i].EndsSentence || words >= stepWords ||
                               (units[i].EndsClause && 2 * words >= wordsPerStep);
             // A short last word of a sentence joins the step instead of standing alone.
             if (ends && !units[i].EndsSentence && i + 1 < units.size() &&

@@ -63,6 +63,8 @@ private slots:
     void asciiWordsAndNumbersStayWhole();
     void punctuationNeverStartsAStep();
     void byCharacters();
+    void longPhrasesShareOutEvenly_data();
+    void longPhrasesShareOutEvenly();
     void linesPerStep();
     void verseLinesStayTogether();
     void blankAndSignOnlyParagraphsGiveNoStep();
@@ -232,6 +234,35 @@ void TestFollowSchedule::byCharacters() {
     }
     // Two characters a step, the clause mark after a full step, the sentence end kept.
     QCOMPARE(texts, (QStringList{"读书", "使人", "充实，", "讨论", "使人", "机智。"}));
+}
+
+void TestFollowSchedule::longPhrasesShareOutEvenly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("perStep");
+    QTest::addColumn<QStringList>("steps");
+    // By characters, so the cut is the test's own, not the dictionary's.
+    QTest::newRow("seven-character verse, five a step: 4 + 3 at the caesura")
+        << "烹羊宰牛且为乐，会须一饮三百杯。" << 5
+        << QStringList{"烹羊宰牛", "且为乐，", "会须一饮", "三百杯。"};
+    QTest::newRow("six characters, four a step: 3 + 3")
+        << "读书使人充实，讨论使人机智。" << 4
+        << QStringList{"读书使", "人充实，", "讨论使", "人机智。"};
+    QTest::newRow("a phrase that fits stays one step")
+        << "床前明月光，疑是地上霜。" << 5 << QStringList{"床前明月光，", "疑是地上霜。"};
+}
+
+void TestFollowSchedule::longPhrasesShareOutEvenly() {
+    QFETCH(QString, text);
+    QFETCH(int, perStep);
+    QFETCH(QStringList, steps);
+    const TWordCutter cutter;
+    const TPaceSchedule schedule =
+        BuildFollowSchedule({text}, TFollowOptions{perStep, 1, true}, cutter, 300);
+    QStringList texts;
+    for (const TPaceStep &step : schedule.Steps) {
+        texts.append(step.Text);
+    }
+    QCOMPARE(texts, steps);
 }
 
 void TestFollowSchedule::linesPerStep() {
