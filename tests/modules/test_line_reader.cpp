@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLibrary>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +71,7 @@ private slots:
     void settingsComeBackAsTheyCame_data();
     void settingsComeBackAsTheyCame();
     void infoOnScreen();
+    void buttonsDoWhatTheKeysDo();
     void moduleThroughTheContract();
 };
 
@@ -232,6 +234,38 @@ void TestLineReader::infoOnScreen() {
           QStringLiteral("本篇 0/")}) {
         QVERIFY2(info.contains(part), qPrintable(info + QStringLiteral(" lacks ") + part));
     }
+}
+
+void TestLineReader::buttonsDoWhatTheKeysDo() {
+    TReader reader(QStringLiteral(R"(<blockConfig rate="5" beepOnRefresh="0"/>)"));
+    const auto click = [&reader](const QString &text) {
+        for (QPushButton *button : reader.Window->findChildren<QPushButton *>()) {
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + text));
+    };
+    click(QStringLiteral("＋ 加速"));
+    QCOMPARE(reader.Settings.Rate(), 6);
+    click(QStringLiteral("－ 减速"));
+    click(QStringLiteral("－ 减速"));
+    QCOMPARE(reader.Settings.Rate(), 4);
+    click(QStringLiteral("暂停"));
+    QVERIFY(reader.Window->IsPaused());
+    click(QStringLiteral("继续"));
+    QVERIFY(!reader.Window->IsPaused());
+    click(QStringLiteral("每步：一行"));
+    QCOMPARE(reader.Settings.Layout(), 1);
+    click(QStringLiteral("定速"));
+    QCOMPARE(reader.Settings.Mode(), 0);
+    click(QStringLiteral("全屏"));
+    QTRY_VERIFY(reader.Window->windowState().testFlag(Qt::WindowFullScreen));
+    reader.Key(Qt::Key_F11);
+    QTRY_VERIFY(!reader.Window->windowState().testFlag(Qt::WindowFullScreen));
+    click(QStringLiteral("结束"));
+    QVERIFY(!reader.Window->isVisible());
 }
 
 void TestLineReader::moduleThroughTheContract() {

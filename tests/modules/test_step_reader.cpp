@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLibrary>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -82,6 +83,7 @@ private slots:
     void settingsComeBackAsTheyCame_data();
     void settingsComeBackAsTheyCame();
     void infoOnScreen();
+    void buttonsDoWhatTheKeysDo();
     void moduleThroughTheContract();
 };
 
@@ -316,6 +318,40 @@ void TestStepReader::infoOnScreen() {
     }
     reader.Key(Qt::Key_Up);
     QVERIFY(reader.Window->InfoText().contains(QStringLiteral("速度 %1 字/分钟").arg(PaceCpm(7))));
+}
+
+void TestStepReader::buttonsDoWhatTheKeysDo() {
+    TReader reader(Keyed);
+    const auto click = [&reader](const QString &text) {
+        for (QToolButton *button : reader.Window->findChildren<QToolButton *>()) {
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + text));
+    };
+    click(QStringLiteral("快 +"));
+    QCOMPARE(reader.Settings.Rate(), 6);
+    click(QStringLiteral("慢 −"));
+    click(QStringLiteral("慢 −"));
+    QCOMPARE(reader.Settings.Rate(), 4);
+    click(QStringLiteral("下一步 ▶"));
+    QCOMPARE(reader.Window->StepIndex(), 1);
+    click(QStringLiteral("暂停"));
+    QVERIFY(reader.Window->IsPaused());
+    click(QStringLiteral("继续"));
+    QVERIFY(!reader.Window->IsPaused());
+    click(QStringLiteral("◀ 上一步"));
+    QCOMPARE(reader.Window->StepIndex(), 0);
+    click(QStringLiteral("按词"));
+    QCOMPARE(reader.Settings.Mode(), TFlashSettings::ByCharacters);
+    click(QStringLiteral("全屏"));
+    QTRY_VERIFY(reader.Window->windowState().testFlag(Qt::WindowFullScreen));
+    reader.Key(Qt::Key_F11);
+    QTRY_VERIFY(!reader.Window->windowState().testFlag(Qt::WindowFullScreen));
+    click(QStringLiteral("结束"));
+    QVERIFY(!reader.Window->isVisible());
 }
 
 void TestStepReader::moduleThroughTheContract() {
