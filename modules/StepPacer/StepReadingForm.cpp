@@ -123,8 +123,7 @@ TStepReadingForm::TStepReadingForm(TStepReading &reading, QScreen *screen, QWidg
     FSinceBeep.start();
     ApplyLook();
     FArticleStartReadingMs = FReading.ReadingMs();
-    FReading.Play();
-    Refresh();
+    Refresh(); // the first step is in place before the window shows; its time starts then
 }
 
 QToolButton *TStepReadingForm::AddButton(QHBoxLayout *row, const QString &text, const QString &tip,
@@ -142,7 +141,13 @@ QToolButton *TStepReadingForm::AddButton(QHBoxLayout *row, const QString &text, 
 
 void TStepReadingForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FStatusTimer.start();
+    if (!FStarted) {
+        // No count-down: the reading runs from the moment the window is first on screen.
+        FStarted = true;
+        FReading.Play();
+        FStatusTimer.start();
+        Refresh();
+    }
     setFocus();
 }
 

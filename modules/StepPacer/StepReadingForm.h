@@ -95,6 +95,7 @@ private:
     int FShownStep = -2;
     int FShownArticle = -1;
     bool FShownFinished = false;
+    bool FStarted = false; // shown once: the reading's clock runs
     qint64 FArticleStartReadingMs = 0;
     qint64 FLastLateMs = 0;
     qint64 FMaxLateMs = 0;

@@ -76,6 +76,7 @@ private slots:
     void keys();
     void backspaceGoesToTheSentenceStart();
     void firstStepShowsAtOnceWithItsNeighboursDimmed();
+    void clockStartsWhenTheWindowShows();
     void theClockSaysWhichStepShows();
     void pauseStopsTheClock();
     void articleEndPausesAndSpaceGoesOn();
@@ -186,6 +187,23 @@ void TestStepReader::firstStepShowsAtOnceWithItsNeighboursDimmed() {
     QCOMPARE(reader.View->Previous(), reader.Step(0).Text);
     QCOMPARE(reader.View->Current(), reader.Step(1).Text);
     QCOMPARE(reader.View->Next(), reader.Step(2).Text);
+}
+
+void TestStepReader::clockStartsWhenTheWindowShows() {
+    TFlashSettings settings{QString()};
+    qint64 now = 0;
+    TStepReading reading(ThreeArticles, settings, [&now] { return now; });
+    TStepReadingForm window(reading, nullptr, nullptr);
+    // However long the window takes to come up, the first step's time starts on screen.
+    now += 5000;
+    QCOMPARE(window.PositionMs(), 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.IsPaused());
+    QCOMPARE(window.PositionMs(), 0);
+    now += 10;
+    QCOMPARE(window.PositionMs(), 10);
+    QCOMPARE(window.StepIndex(), 0);
 }
 
 void TestStepReader::theClockSaysWhichStepShows() {
