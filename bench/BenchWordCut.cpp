@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <cstdio>
 
 namespace {
@@ -81,6 +82,24 @@ int main(int argc, char **argv) {
     }
     std::printf("word cutting: %lld tokens, best of 3 %.3f s, %.2f MiB/s\n",
                 static_cast<long long>(tokens), best, megabytes / best);
+
+    // The baseline in the same run: Qt's own word boundaries, which cut Chinese into single
+    // characters (no dictionary), over the same text.
+    const double cutting = best;
+    best = 1e18;
+    qsizetype boundaries = 0;
+    for (int run = 0; run < 3; ++run) {
+        timer.start();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+        boundaries = 0;
+        while (finder.toNextBoundary() >= 0) {
+            ++boundaries;
+        }
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    std::printf("baseline QTextBoundaryFinder: %lld boundaries, best of 3 %.3f s, %.2f MiB/s; "
+                "word cutting takes %.2f times as long\n",
+                static_cast<long long>(boundaries), best, megabytes / best, cutting / best);
 
     const QStringList lines = text.split(u'\n');
     best = 1e18;

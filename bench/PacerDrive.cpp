@@ -78,8 +78,11 @@ void Report(const QElapsedTimer &wall, qint64 readingStartMs) {
           << QString::number(cpm * wallMs / 60000.0, 'f', 1) << " at " << cpm
           << " cpm), step lateness last " << Ask<qint64>(window, "LastLateMs") << " ms, mean "
           << QString::number(Ask<double>(window, "MeanLateMs"), 'f', 1) << " ms, max "
-          << Ask<qint64>(window, "MaxLateMs") << " ms, page turns " << Ask<int>(window, "PageTurns")
-          << '\n';
+          << Ask<qint64>(window, "MaxLateMs") << " ms";
+    if (window->metaObject()->indexOfMethod("PageTurns()") >= 0) {
+        Out() << ", page turns " << Ask<int>(window, "PageTurns");
+    }
+    Out() << '\n';
     Out().flush();
 }
 

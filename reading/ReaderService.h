@@ -30,6 +30,19 @@
 //     ReaderHintsProperty is true or unset. A module may set it false while it reads; the
 //     host sets it true again after every reading.
 
+// What both modules of this project read in their configuration text (the host neither parses
+// nor checks it; the full rules are in modules/PacerKit/PacerSettings.h):
+//   - `rate` is a step on the pace scale, shown to the reader in characters a minute (字/分钟):
+//     step 0 (the default) is 300 字/分钟, a comfortable beginner pace; each step is the one
+//     below times 1.05 rounded down to a whole character, so no step is more than 5 % faster
+//     than the last; the top step, 48, is 3053 字/分钟. A step outside 0..48 reads as the
+//     nearest end. The table is in modules/PacerKit/PaceScale.h and on the help page.
+//   - Characters are counted as the library counts them (CountWords): a step of n counted
+//     characters stays on screen about n / pace minutes, and a whole article of N characters
+//     takes N / pace minutes, the rests at sentence ends taken from the other steps' time.
+//   - A text that is empty or does not parse starts from the defaults; attributes the module
+//     does not know are handed back as they came, in their order, colours in their own form.
+
 #include "store/ArticleDTO.h" // a plain data class of Qt values; the modules use nothing else of the store
 
 #include <QList>

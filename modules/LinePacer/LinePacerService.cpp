@@ -16,7 +16,11 @@ public:
     explicit TLinePacerService(QScreen *screen) : FScreen(screen) {}
 
     bool QueryInterface(const char *interfaceName, void **result) override {
-        if (std::strcmp(interfaceName, "ILinePacerService") != 0) {
+        if (result == nullptr) {
+            return false;
+        }
+        if (interfaceName == nullptr || std::strcmp(interfaceName, "ILinePacerService") != 0) {
+            *result = nullptr;
             return false;
         }
         AddRef();

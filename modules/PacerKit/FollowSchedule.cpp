@@ -144,6 +144,24 @@ void AddStep(TPaceSchedule &schedule, const QList<TUnit> &units, int lineCount, 
     }
 }
 
+// The words of a step that begins at units[from]: a phrase (up to the next clause or sentence
+// end) longer than a step is shared out in steps of about equal words, so a seven-character
+// line of verse at five a step reads 4 + 3, never 5 + 2 with a lone word left over.
+int BalancedStepWords(const QList<TUnit> &units, qsizetype from, int wordsPerStep) {
+    int phrase = 0;
+    for (qsizetype i = from; i < units.size(); ++i) {
+        phrase += units[i].HasWord ? 1 : 0;
+        if (units[i].EndsSentence || units[i].EndsClause) {
+            break;
+        }
+    }
+    if (phrase <= wordsPerStep) {
+        return wordsPerStep;
+    }
+    const int steps = (phrase + wordsPerStep - 1) / wordsPerStep;
+    return (phrase + steps - 1) / steps;
+}
+
 } // namespace
 
 TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions &options,
@@ -151,18 +169,27 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
     const int wordsPerStep = std::max(1, options.WordsPerStep);
     const int linesPerStep = std::max(1, options.LinesPerStep);
     TPaceSchedule schedule;
+    // Counted characters that no step shows (an indent of full-width spaces, a line of them):
+    // they go with the next step, so the steps count the article as the library does.
+    int unshown = 0;
     for (const QString &line : lines) {
+        unshown += CountReadingChars(line);
         const QString paragraph = line.trimmed();
         if (paragraph.isEmpty()) {
             continue;
         }
+        const qsizetype firstStep = schedule.Steps.size();
         const QList<TUnit> units = MakeUnits(paragraph, options, cutter);
         QList<TUnit> step;
         int words = 0;
+        int stepWords = wordsPerStep; // words this step takes at most
         for (qsizetype i = 0; i < units.size(); ++i) {
+            if (step.isEmpty()) {
+                stepWords = BalancedStepWords(units, i, wordsPerStep);
+            }
             step.append(units[i]);
             words += units[i].HasWord ? 1 : 0;
-            const bool ends = units[i].EndsSentence || words >= wordsPerStep ||
+            const bool ends = units[i].EndsSentence || words >= stepWords ||
                               (units[i].EndsClause && 2 * words >= wordsPerStep);
             // A short last word of a sentence joins the step instead of standing alone.
             if (ends && !units[i].EndsSentence && i + 1 < units.size() &&
@@ -181,6 +208,16 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
         } else if (!schedule.Steps.isEmpty()) {
             schedule.Steps.last().Rests = true;
         }
+        for (qsizetype i = firstStep; i < schedule.Steps.size(); ++i) {
+            unshown -= schedule.Steps[i].Chars;
+        }
+        if (firstStep < schedule.Steps.size()) {
+            schedule.Steps[firstStep].Chars += unshown;
+            unshown = 0;
+        }
+    }
+    if (!schedule.Steps.isEmpty()) {
+        schedule.Steps.last().Chars += unshown;
     }
     schedule.Link();
     schedule.Retime(cpm);

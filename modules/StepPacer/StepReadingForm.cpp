@@ -11,8 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 namespace {
 
@@ -109,9 +109,9 @@ TStepReadingForm::TStepReadingForm(TStepReading &reading, QScreen *screen, QWidg
 
     FStepTimer.setSingleShot(true);
     FStepTimer.setTimerType(Qt::PreciseTimer);
-    connect(&FStepTimer, &QTimer::timeout, this, &TStepReadingForm::Refresh);
+    connect(&FStepTimer, &QTimer::timeout, this, &TStepReadingForm::OnTick);
     FStatusTimer.setInterval(250);
-    connect(&FStatusTimer, &QTimer::timeout, this, &TStepReadingForm::Refresh);
+    connect(&FStatusTimer, &QTimer::timeout, this, &TStepReadingForm::OnTick);
 
     if (screen != nullptr) {
         const QRect area = screen->availableGeometry();
@@ -123,24 +123,31 @@ TStepReadingForm::TStepReadingForm(TStepReading &reading, QScreen *screen, QWidg
     FSinceBeep.start();
     ApplyLook();
     FArticleStartReadingMs = FReading.ReadingMs();
-    FReading.Play();
-    Refresh();
+    Refresh(); // the first step is in place before the window shows; its time starts then
 }
 
-QPushButton *TStepReadingForm::AddButton(QHBoxLayout *row, const QString &text, const QString &tip,
+QToolButton *TStepReadingForm::AddButton(QHBoxLayout *row, const QString &text, const QString &tip,
                                          void (TStepReadingForm::*slot)()) {
-    auto *button = new QPushButton(text, this);
+    // Tool buttons are as wide as their text: the whole row fits a window on a small screen.
+    auto *button = new QToolButton(this);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::NoFocus); // keys always reach the reading
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, slot);
+    connect(button, &QToolButton::clicked, this, slot);
     row->addWidget(button);
     return button;
 }
 
 void TStepReadingForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    FStatusTimer.start();
+    if (!FStarted) {
+        // No count-down: the reading runs from the moment the window is first on screen.
+        FStarted = true;
+        FReading.Play();
+        FStatusTimer.start();
+        Refresh();
+    }
     setFocus();
 }
 
@@ -166,7 +173,37 @@ void TStepReadingForm::ApplyLook() {
     FShownStep = -2; // repaint the steps in the new look
 }
 
-void TStepReadingForm::Refresh() {
+int TStepReadingForm::ArticleIndex() const {
+    return FReading.ArticleIndex();
+}
+
+int TStepReadingForm::StepIndex() const {
+    return FReading.StepIndex();
+}
+
+bool TStepReadingForm::IsPaused() const {
+    return FReading.IsPaused();
+}
+
+int TStepReadingForm::Cpm() const {
+    return PaceCpm(FReading.Settings().Rate());
+}
+
+qint64 TStepReadingForm::PositionMs() const {
+    return FReading.PositionMs();
+}
+
+int TStepReadingForm::CharsBefore() const {
+    return FReading.CharsDone();
+}
+
+QString TStepReadingForm::InfoText() const {
+    return QStringList{FTitle->text(), FPlace->text(),   FRead->text(),
+                       FPace->text(),  FElapsed->text(), FWords->text()}
+        .join(QLatin1Char(' '));
+}
+
+void TStepReadingForm::Refresh(bool byPace) {
     const TPaceSchedule &schedule = FReading.Schedule();
     const int article = FReading.ArticleIndex();
     const bool finished = FReading.IsFinished();
@@ -191,6 +228,14 @@ void TStepReadingForm::Refresh() {
         } else {
             FView->SetSteps(text(index - 1), text(index), text(index + 1));
             const bool movedOn = article == FShownArticle && index == FShownStep + 1;
+            if (movedOn && byPace && !FReading.IsPaused()) {
+                // How late the step shows against its start on the pacing clock.
+                const qint64 late = FReading.PositionMs() - schedule.Steps[index].StartMs;
+                FLastLateMs = late;
+                FMaxLateMs = std::max(FMaxLateMs, late);
+                FLateSumMs += late;
+                ++FPacedSteps;
+            }
             if (movedOn && !FReading.IsPaused() && FReading.Settings().BeepOnRefresh() &&
                 FSinceBeep.elapsed() >= MinBeepGapMs) {
                 QApplication::beep();
@@ -319,11 +364,13 @@ void TStepReadingForm::Slower() {
 
 void TStepReadingForm::MoreWords() {
     FReading.ChangeWordsPerStep(+1);
+    FShownStep = -2; // new steps: the one of the same number holds other words
     Refresh();
 }
 
 void TStepReadingForm::FewerWords() {
     FReading.ChangeWordsPerStep(-1);
+    FShownStep = -2;
     Refresh();
 }
 

@@ -6,7 +6,7 @@
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
+class QToolButton;
 class QScreen;
 class TStepReading;
 class TStepView;
@@ -24,15 +24,37 @@ class TStepReadingForm : public QDialog {
 public:
     TStepReadingForm(TStepReading &reading, QScreen *screen, QWidget *parent);
 
+    // ---- State, for the tests and the pacing measurements (invokable by name, so a driver
+    // without this header can read it) ----
+    Q_INVOKABLE int ArticleIndex() const;
+    Q_INVOKABLE int StepIndex() const;
+    Q_INVOKABLE bool IsPaused() const;
+    Q_INVOKABLE int Cpm() const;
+    // The position on the pacing clock, in ms into the article.
+    Q_INVOKABLE qint64 PositionMs() const;
+    // Characters of the article before the step on screen.
+    Q_INVOKABLE int CharsBefore() const;
+    // How late the paced steps showed against their scheduled start on the pacing clock, in ms:
+    // the last one, the worst and the mean.
+    Q_INVOKABLE qint64 LastLateMs() const { return FLastLateMs; }
+    Q_INVOKABLE qint64 MaxLateMs() const { return FMaxLateMs; }
+    Q_INVOKABLE double MeanLateMs() const {
+        return FPacedSteps > 0 ? double(FLateSumMs) / FPacedSteps : 0;
+    }
+    // The title band and status texts, joined.
+    QString InfoText() const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    QPushButton *AddButton(class QHBoxLayout *row, const QString &text, const QString &tip,
+    QToolButton *AddButton(class QHBoxLayout *row, const QString &text, const QString &tip,
                            void (TStepReadingForm::*slot)());
     void ApplyLook();
-    void Refresh();
+    // Shows what the clock says is due; byPace: a timer asked, so a new step counts as paced.
+    void Refresh(bool byPace = false);
+    void OnTick() { Refresh(true); }
     void Act(void (TStepReading::*action)());
 
     void TogglePause();
@@ -64,14 +86,19 @@ private:
     QLabel *FElapsed = nullptr;
     QLabel *FRead = nullptr;
     QProgressBar *FProgress = nullptr;
-    QPushButton *FPauseButton = nullptr;
-    QPushButton *FModeButton = nullptr;
-    QPushButton *FBeepButton = nullptr;
+    QToolButton *FPauseButton = nullptr;
+    QToolButton *FModeButton = nullptr;
+    QToolButton *FBeepButton = nullptr;
     QTimer FStepTimer;
     QTimer FStatusTimer;
     QElapsedTimer FSinceBeep;
     int FShownStep = -2;
     int FShownArticle = -1;
     bool FShownFinished = false;
+    bool FStarted = false; // shown once: the reading's clock runs
     qint64 FArticleStartReadingMs = 0;
+    qint64 FLastLateMs = 0;
+    qint64 FMaxLateMs = 0;
+    qint64 FLateSumMs = 0;
+    int FPacedSteps = 0;
 };

@@ -16,7 +16,10 @@ public:
     void SetLook(const QFont &font, const QColor &text, const QColor &background, int lineCount);
     void SetSteps(const QString &previous, const QString &current, const QString &next);
     void SetNotice(const QString &notice);
+    QString Previous() const { return FPrevious; }
     QString Current() const { return FCurrent; }
+    QString Next() const { return FNext; }
+    QString Notice() const { return FNotice; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

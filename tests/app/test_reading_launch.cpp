@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 
 #include <dlfcn.h>
@@ -123,6 +124,8 @@ private slots:
     void moduleErrorIsReportedAndNothingStored();
     void failedListLoadsNoModule();
     void unsavedPageEditsDoNotReachTheModule();
+    void realModuleReadsAndHandsBackItsSettings_data();
+    void realModuleReadsAndHandsBackItsSettings();
 };
 
 void TestReadingLaunch::listOrder_data() {
@@ -340,6 +343,55 @@ void TestReadingLaunch::unsavedPageEditsDoNotReachTheModule() {
     QCOMPARE(articles.first().Author, QStringLiteral("曹雪芹"));
     QCOMPARE(articles.first().Lines, (QStringList{"甄士隐梦幻识通灵", "贾雨村风尘怀闺秀"}));
     QCOMPARE(window.Form->EdtTitle->text(), QStringLiteral("未保存的标题"));
+}
+
+void TestReadingLaunch::realModuleReadsAndHandsBackItsSettings_data() {
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("module");
+    QTest::newRow("线式阅读") << 0 << MX_LINE_PACER;
+    QTest::newRow("止移跟读") << 1 << MX_STEP_PACER;
+}
+
+void TestReadingLaunch::realModuleReadsAndHandsBackItsSettings() {
+    QFETCH(int, tag);
+    QFETCH(QString, module);
+    TLibraryWindow window(FillLibrary);
+    InstallModule(window, tag, module.toUtf8().constData());
+    window.Toggle(QStringLiteral("西游记/灵根孕育"));
+    window.Select(QStringLiteral("红楼梦/第一回"));
+    const TTreeState before = TreeState(window);
+    const QString defaults = Config(window, tag);
+    const QByteArray fileBefore = window.Store.Folder().ReadFile(QStringLiteral("Config.ini"));
+
+    // Twice, so the second reading loads the module afresh after the first unloaded it: the
+    // reader goes to the second article, one step faster, and ends the reading.
+    for (int reading = 1; reading <= 2; ++reading) {
+        QString seen;
+        QTimer::singleShot(500, [&seen] {
+            QWidget *reader = QApplication::activeModalWidget();
+            if (reader == nullptr) {
+                return;
+            }
+            QTest::keyClick(reader, Qt::Key_PageDown);
+            QTest::keyClick(reader, Qt::Key_Up);
+            for (const QLabel *label : reader->findChildren<QLabel *>()) {
+                seen += label->text() + QLatin1Char('|');
+            }
+            QTest::keyClick(reader, Qt::Key_Escape);
+        });
+        Button(window, tag)->click();
+
+        QVERIFY2(seen.contains(QStringLiteral("灵根孕育")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("第2篇/共2篇")), qPrintable(seen));
+        QVERIFY(window.TakeShown().isEmpty());
+        QCOMPARE(
+            Config(window, tag),
+            QString(defaults).replace("rate=\"0\"", QStringLiteral("rate=\"%1\"").arg(reading)));
+        QVERIFY(!ModuleStillLoaded(window, tag));
+        QVERIFY(TreeState(window) == before);
+        QVERIFY(ReadingLaunch::HintsOn(qApp));
+    }
+    QVERIFY(window.Store.Folder().ReadFile(QStringLiteral("Config.ini")) != fileBefore);
 }
 
 QTEST_MAIN(TestReadingLaunch)

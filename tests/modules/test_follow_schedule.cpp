@@ -63,6 +63,8 @@ private slots:
     void asciiWordsAndNumbersStayWhole();
     void punctuationNeverStartsAStep();
     void byCharacters();
+    void longPhrasesShareOutEvenly_data();
+    void longPhrasesShareOutEvenly();
     void linesPerStep();
     void verseLinesStayTogether();
     void blankAndSignOnlyParagraphsGiveNoStep();
@@ -234,6 +236,35 @@ void TestFollowSchedule::byCharacters() {
     QCOMPARE(texts, (QStringList{"读书", "使人", "充实，", "讨论", "使人", "机智。"}));
 }
 
+void TestFollowSchedule::longPhrasesShareOutEvenly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("perStep");
+    QTest::addColumn<QStringList>("steps");
+    // By characters, so the cut is the test's own, not the dictionary's.
+    QTest::newRow("seven-character verse, five a step: 4 + 3 at the caesura")
+        << "烹羊宰牛且为乐，会须一饮三百杯。" << 5
+        << QStringList{"烹羊宰牛", "且为乐，", "会须一饮", "三百杯。"};
+    QTest::newRow("six characters, four a step: 3 + 3")
+        << "读书使人充实，讨论使人机智。" << 4
+        << QStringList{"读书使", "人充实，", "讨论使", "人机智。"};
+    QTest::newRow("a phrase that fits stays one step")
+        << "床前明月光，疑是地上霜。" << 5 << QStringList{"床前明月光，", "疑是地上霜。"};
+}
+
+void TestFollowSchedule::longPhrasesShareOutEvenly() {
+    QFETCH(QString, text);
+    QFETCH(int, perStep);
+    QFETCH(QStringList, steps);
+    const TWordCutter cutter;
+    const TPaceSchedule schedule =
+        BuildFollowSchedule({text}, TFollowOptions{perStep, 1, true}, cutter, 300);
+    QStringList texts;
+    for (const TPaceStep &step : schedule.Steps) {
+        texts.append(step.Text);
+    }
+    QCOMPARE(texts, steps);
+}
+
 void TestFollowSchedule::linesPerStep() {
     const TWordCutter cutter;
     const TPaceSchedule schedule = BuildFollowSchedule(
@@ -278,21 +309,33 @@ void TestFollowSchedule::wholeArticleTakesItsTime_data() {
     QTest::addColumn<int>("cpm");
     QTest::addColumn<int>("words");
     QTest::addColumn<bool>("byCharacters");
-    QTest::newRow("600, 5 words") << 600 << 5 << false;
-    QTest::newRow("300, 1 word") << 300 << 1 << false;
-    QTest::newRow("3053, 3 characters") << 3053 << 3 << true;
+    QTest::addColumn<bool>("indented"); // paragraphs open with full-width spaces
+    QTest::newRow("600, 5 words") << 600 << 5 << false << false;
+    QTest::newRow("300, 1 word") << 300 << 1 << false << false;
+    QTest::newRow("3053, 3 characters") << 3053 << 3 << true << false;
+    QTest::newRow("600, 5 words, indented") << 600 << 5 << false << true;
+    QTest::newRow("1547, 2 characters, indented") << 1547 << 2 << true << true;
 }
 
 void TestFollowSchedule::wholeArticleTakesItsTime() {
     QFETCH(int, cpm);
     QFETCH(int, words);
     QFETCH(bool, byCharacters);
-    // An article of exactly 10,000 counted characters.
+    QFETCH(bool, indented);
+    // An article of exactly 10,000 counted characters; an indent and a line of full-width
+    // spaces count as the library counts them, though no step shows them.
     QStringList article;
     int chars = 0;
     while (chars < 10000) {
         QString paragraph = (Prose + Poem).at(article.size() % (Prose.size() + Poem.size()));
         paragraph.remove(QStringLiteral("　"));
+        if (indented) {
+            paragraph.prepend(QStringLiteral("　　"));
+            if (article.size() % 7 == 3) {
+                article.append(QStringLiteral("　")); // a line that shows nothing
+                chars += 1;
+            }
+        }
         article.append(paragraph);
         chars += CountReadingChars(paragraph);
     }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLibrary>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +71,7 @@ private slots:
     void settingsComeBackAsTheyCame_data();
     void settingsComeBackAsTheyCame();
     void infoOnScreen();
+    void buttonsDoWhatTheKeysDo();
     void moduleThroughTheContract();
 };
 
@@ -234,6 +236,38 @@ void TestLineReader::infoOnScreen() {
     }
 }
 
+void TestLineReader::buttonsDoWhatTheKeysDo() {
+    TReader reader(QStringLiteral(R"(<blockConfig rate="5" beepOnRefresh="0"/>)"));
+    const auto click = [&reader](const QString &text) {
+        for (QPushButton *button : reader.Window->findChildren<QPushButton *>()) {
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + text));
+    };
+    click(QStringLiteral("＋ 加速"));
+    QCOMPARE(reader.Settings.Rate(), 6);
+    click(QStringLiteral("－ 减速"));
+    click(QStringLiteral("－ 减速"));
+    QCOMPARE(reader.Settings.Rate(), 4);
+    click(QStringLiteral("暂停"));
+    QVERIFY(reader.Window->IsPaused());
+    click(QStringLiteral("继续"));
+    QVERIFY(!reader.Window->IsPaused());
+    click(QStringLiteral("每步：一行"));
+    QCOMPARE(reader.Settings.Layout(), 1);
+    click(QStringLiteral("定速"));
+    QCOMPARE(reader.Settings.Mode(), 0);
+    click(QStringLiteral("全屏"));
+    QTRY_VERIFY(reader.Window->windowState().testFlag(Qt::WindowFullScreen));
+    reader.Key(Qt::Key_F11);
+    QTRY_VERIFY(!reader.Window->windowState().testFlag(Qt::WindowFullScreen));
+    click(QStringLiteral("结束"));
+    QVERIFY(!reader.Window->isVisible());
+}
+
 void TestLineReader::moduleThroughTheContract() {
     QLibrary module(qEnvironmentVariable("MX_DIST_DIR") + QStringLiteral("/LinePacer"));
     QVERIFY2(module.load(), qPrintable(module.errorString()));
@@ -241,8 +275,11 @@ void TestLineReader::moduleThroughTheContract() {
         reinterpret_cast<TGetReaderInstance>(module.resolve(ReaderEntryPointName));
     QVERIFY(getInstance != nullptr);
     IReaderService *service = getInstance(qApp, QGuiApplication::primaryScreen());
-    void *other = nullptr;
+    void *other = &module;
     QVERIFY(!service->QueryInterface("IStepPacerService", &other));
+    QVERIFY(other == nullptr);
+    QVERIFY(!service->QueryInterface(nullptr, &other));
+    QVERIFY(!service->QueryInterface("ILinePacerService", nullptr));
     QVERIFY(service->QueryInterface("ILinePacerService", &other));
     QCOMPARE(other, static_cast<void *>(service));
     QCOMPARE(service->Release(), 1);

@@ -1,0 +1,413 @@
+// The follow-reading window, driven by its keys offscreen on a clock the test moves, and the
+// module through the reader contract as the program loads it.
+#include "modules/PacerKit/PaceScale.h"
+#include "modules/StepPacer/StepReading.h"
+#include "modules/StepPacer/StepReadingForm.h"
+#include "modules/StepPacer/StepView.h"
+#include "reading/ReaderService.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLibrary>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+TArticleDTO Article(const char *title, const char *author, const QStringList &lines) {
+    TArticleDTO article;
+    article.Title = QString::fromUtf8(title);
+    article.Author = QString::fromUtf8(author);
+    article.Lines = lines;
+    return article;
+}
+
+const TArticleDTOList ThreeArticles{
+    Article("背影", "朱自清",
+            {"　　我与父亲不相见已二年余了，我最不能忘记的是他的背影。",
+             "　　那年冬天，祖母死了，父亲的差使也交卸了，正是祸不单行的日子。",
+             "　　我从北京到徐州，打算跟着父亲奔丧回家。"}),
+    Article("将进酒", "李白",
+            {"君不见黄河之水天上来，奔流到海不复回。", "君不见高堂明镜悲白发，朝如青丝暮成雪。",
+             "人生得意须尽欢，莫使金樽空对月。", "天生我材必有用，千金散尽还复来。"}),
+    Article("静夜思", "", {"床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"}),
+};
+
+const QString Keyed = QStringLiteral(
+    R"(<flashConfig mode="1" rate="5" extractWordCount="5" lineCount="1" fontSize="2" fontColor="clBlack" fontName="宋体" bgColor="clWhite" beepOnRefresh="0"/>)");
+
+// A reading window on the articles. Its clock is the test's: time stands still until the test
+// moves it, so every expectation is exact whatever the machine's load.
+struct TReader {
+    explicit TReader(const QString &config, const TArticleDTOList &articles = ThreeArticles,
+                     int article = 0, int steps = 0)
+        : Articles(articles), Settings(config),
+          Reading(Articles, Settings, [this] { return Now; }) {
+        Reading.OpenArticle(article);
+        for (int i = 0; i < steps; ++i) {
+            Reading.NextStep();
+        }
+        Window = std::make_unique<TStepReadingForm>(Reading, nullptr, nullptr);
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+        View = Window->findChild<TStepView *>(QStringLiteral("view"));
+        QVERIFY(View != nullptr);
+    }
+    void Key(int key) { QTest::keyClick(Window.get(), Qt::Key(key)); }
+    const TPaceStep &Step(int index) const { return Reading.Schedule().Steps.at(index); }
+
+    qint64 Now = 1000;
+    TArticleDTOList Articles; // the reading reads them where they are: kept here
+    TFlashSettings Settings;
+    TStepReading Reading;
+    std::unique_ptr<TStepReadingForm> Window;
+    TStepView *View = nullptr;
+};
+
+} // namespace
+
+class TestStepReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keys_data();
+    void keys();
+    void backspaceGoesToTheSentenceStart();
+    void firstStepShowsAtOnceWithItsNeighboursDimmed();
+    void clockStartsWhenTheWindowShows();
+    void theClockSaysWhichStepShows();
+    void pauseStopsTheClock();
+    void articleEndPausesAndSpaceGoesOn();
+    void realClockKeepsThePace();
+    void settingsComeBackAsTheyCame_data();
+    void settingsComeBackAsTheyCame();
+    void infoOnScreen();
+    void buttonsDoWhatTheKeysDo();
+    void moduleThroughTheContract();
+};
+
+void TestStepReader::keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("article");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<QString>("changed"); // the attribute the key changes, and its new value
+
+    // Start: article 2, step 2, rate 5, paced and running.
+    QTest::newRow("↑ faster") << int(Qt::Key_Up) << 1 << 2 << false << "rate=6";
+    QTest::newRow("+ faster") << int(Qt::Key_Plus) << 1 << 2 << false << "rate=6";
+    QTest::newRow("↓ slower") << int(Qt::Key_Down) << 1 << 2 << false << "rate=4";
+    QTest::newRow("− slower") << int(Qt::Key_Minus) << 1 << 2 << false << "rate=4";
+    QTest::newRow("← a step back") << int(Qt::Key_Left) << 1 << 1 << false << "";
+    QTest::newRow("→ a step on") << int(Qt::Key_Right) << 1 << 3 << false << "";
+    QTest::newRow("Home the start") << int(Qt::Key_Home) << 1 << 0 << false << "";
+    QTest::newRow("PgUp the article before") << int(Qt::Key_PageUp) << 0 << 0 << false << "";
+    QTest::newRow("PgDn the article after") << int(Qt::Key_PageDown) << 2 << 0 << false << "";
+    QTest::newRow("Space pauses") << int(Qt::Key_Space) << 1 << 2 << true << "";
+    // A new cut of the steps keeps the place read; the step number is not compared (-1).
+    QTest::newRow("] a word more")
+        << int(Qt::Key_BracketRight) << 1 << -1 << false << "extractWordCount=6";
+    QTest::newRow("[ a word less")
+        << int(Qt::Key_BracketLeft) << 1 << -1 << false << "extractWordCount=4";
+    QTest::newRow("M by characters") << int(Qt::Key_M) << 1 << -1 << false << "mode=0";
+}
+
+void TestStepReader::keys() {
+    QFETCH(int, key);
+    QFETCH(int, article);
+    QFETCH(int, step);
+    QFETCH(bool, paused);
+    QFETCH(QString, changed);
+    TReader reader(Keyed, ThreeArticles, 1, 2);
+    QCOMPARE(reader.Window->StepIndex(), 2);
+    const int charsBefore = reader.Window->CharsBefore();
+
+    reader.Key(key);
+
+    QCOMPARE(reader.Window->ArticleIndex(), article);
+    if (step >= 0) {
+        QCOMPARE(reader.Window->StepIndex(), step);
+    } else {
+        // The step on screen still holds the character the reader was at.
+        const TPaceStep &now = reader.Step(reader.Window->StepIndex());
+        QVERIFY(now.CharsBefore <= charsBefore && charsBefore < now.CharsBefore + now.Chars);
+    }
+    QCOMPARE(reader.View->Current(), reader.Step(reader.Window->StepIndex()).Text);
+    QCOMPARE(reader.Window->IsPaused(), paused);
+    QCOMPARE(reader.Window->Cpm(), PaceCpm(reader.Settings.Rate()));
+    // The change is in the element at once, everything else as it came.
+    QString expected = Keyed;
+    if (!changed.isEmpty()) {
+        const QString name = changed.section(u'=', 0, 0);
+        const QRegularExpression attribute(QStringLiteral(" %1=\"[^\"]*\"").arg(name));
+        expected.replace(attribute,
+                         QStringLiteral(" %1=\"%2\"").arg(name, changed.section(u'=', 1)));
+    }
+    QCOMPARE(reader.Settings.Text(), expected);
+    QVERIFY(reader.Window->isVisible());
+    reader.Key(Qt::Key_Escape);
+    QVERIFY(!reader.Window->isVisible());
+}
+
+void TestStepReader::backspaceGoesToTheSentenceStart() {
+    // Two words a step, so a sentence spans several steps.
+    TReader reader(QStringLiteral(R"(<flashConfig extractWordCount="2" beepOnRefresh="0"/>)"));
+    const QList<TPaceStep> &steps = reader.Reading.Schedule().Steps;
+    int inside = -1;
+    for (int i = 0; i < steps.size() && inside < 0; ++i) {
+        if (steps[i].SentenceStart > 0 && steps[i].SentenceStart < i - 1) {
+            inside = i; // a later sentence, two steps in at least
+        }
+    }
+    QVERIFY(inside > 0);
+    for (int i = 0; i < inside; ++i) {
+        reader.Key(Qt::Key_Right);
+    }
+    QCOMPARE(reader.Window->StepIndex(), inside);
+    reader.Key(Qt::Key_Backspace);
+    QCOMPARE(reader.Window->StepIndex(), steps[inside].SentenceStart);
+    QCOMPARE(reader.Window->PositionMs(), steps[steps[inside].SentenceStart].StartMs);
+}
+
+void TestStepReader::firstStepShowsAtOnceWithItsNeighboursDimmed() {
+    TReader reader{QString()};
+    // No count-down: the first step is on screen and the clock runs from its start.
+    QCOMPARE(reader.Window->StepIndex(), 0);
+    QCOMPARE(reader.Window->PositionMs(), 0);
+    QVERIFY(!reader.Window->IsPaused());
+    QVERIFY(!reader.View->Current().isEmpty());
+    QCOMPARE(reader.View->Current(), reader.Step(0).Text);
+    QCOMPARE(reader.View->Previous(), QString());
+    QCOMPARE(reader.View->Next(), reader.Step(1).Text);
+    QCOMPARE(reader.View->Notice(), QString());
+
+    reader.Key(Qt::Key_Right);
+    QCOMPARE(reader.View->Previous(), reader.Step(0).Text);
+    QCOMPARE(reader.View->Current(), reader.Step(1).Text);
+    QCOMPARE(reader.View->Next(), reader.Step(2).Text);
+}
+
+void TestStepReader::clockStartsWhenTheWindowShows() {
+    TFlashSettings settings{QString()};
+    qint64 now = 0;
+    TStepReading reading(ThreeArticles, settings, [&now] { return now; });
+    TStepReadingForm window(reading, nullptr, nullptr);
+    // However long the window takes to come up, the first step's time starts on screen.
+    now += 5000;
+    QCOMPARE(window.PositionMs(), 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.IsPaused());
+    QCOMPARE(window.PositionMs(), 0);
+    now += 10;
+    QCOMPARE(window.PositionMs(), 10);
+    QCOMPARE(window.StepIndex(), 0);
+}
+
+void TestStepReader::theClockSaysWhichStepShows() {
+    TReader reader(QStringLiteral(R"(<flashConfig rate="10" beepOnRefresh="0"/>)"));
+    // Just before the second step is due nothing moves; once it is due, it shows.
+    reader.Now += reader.Step(1).StartMs - 1;
+    QTest::qWait(300);
+    QCOMPARE(reader.Window->StepIndex(), 0);
+    reader.Now += 1;
+    QTRY_COMPARE(reader.View->Current(), reader.Step(1).Text);
+    // A long stall (a slow paint, a busy machine) is not added to the reading: the step due
+    // on the clock shows next, the ones in between are passed over.
+    reader.Now += reader.Step(5).StartMs - reader.Step(1).StartMs + 10;
+    QTRY_COMPARE(reader.Window->StepIndex(), 5);
+    QCOMPARE(reader.Window->PositionMs(), reader.Step(5).StartMs + 10);
+    QCOMPARE(reader.Window->CharsBefore(), reader.Step(5).CharsBefore);
+}
+
+void TestStepReader::pauseStopsTheClock() {
+    TReader reader{QString()};
+    reader.Now += reader.Step(1).StartMs + 5;
+    QTRY_COMPARE(reader.Window->StepIndex(), 1);
+    reader.Key(Qt::Key_Space);
+    QVERIFY(reader.Window->IsPaused());
+    QVERIFY(reader.View->Notice().contains(QStringLiteral("已暂停")));
+    const qint64 held = reader.Window->PositionMs();
+    reader.Now += 60000;
+    QTest::qWait(300);
+    QCOMPARE(reader.Window->PositionMs(), held);
+    QCOMPARE(reader.Window->StepIndex(), 1);
+    // Paused, the reader steps by hand.
+    reader.Key(Qt::Key_Right);
+    QCOMPARE(reader.Window->StepIndex(), 2);
+    QVERIFY(reader.Window->IsPaused());
+    reader.Key(Qt::Key_Space);
+    QVERIFY(!reader.Window->IsPaused());
+    QCOMPARE(reader.View->Notice(), QString());
+    reader.Now += 1;
+    QTest::qWait(50);
+    QCOMPARE(reader.Window->PositionMs(), reader.Step(2).StartMs + 1);
+}
+
+void TestStepReader::articleEndPausesAndSpaceGoesOn() {
+    TReader reader(QStringLiteral(R"(<flashConfig beepOnRefresh="0"/>)"),
+                   {ThreeArticles.at(2), ThreeArticles.at(1)});
+    const qint64 total = reader.Reading.Schedule().TotalMs();
+    reader.Now += total;
+    QTRY_VERIFY(reader.Reading.IsFinished());
+    QTRY_VERIFY(reader.Window->IsPaused()); // the reading time stops with the article
+    QTRY_VERIFY(reader.View->Notice().contains(QStringLiteral("本篇读完")));
+    QVERIFY(reader.View->Notice().contains(
+        QStringLiteral("%1 字").arg(reader.Reading.Schedule().TotalChars())));
+    // The last step stays in view over the notice.
+    QCOMPARE(reader.View->Previous(), reader.Step(reader.Reading.Schedule().Steps.size() - 1).Text);
+    QCOMPARE(reader.Window->CharsBefore(), reader.Reading.Schedule().TotalChars());
+
+    reader.Key(Qt::Key_Space);
+    QCOMPARE(reader.Window->ArticleIndex(), 1);
+    QCOMPARE(reader.Window->StepIndex(), 0);
+    QVERIFY(!reader.Window->IsPaused());
+    reader.Now += reader.Reading.Schedule().TotalMs();
+    QTRY_VERIFY(reader.View->Notice().contains(QStringLiteral("全部读完")));
+    // At the end of the list Space does nothing more; Home reads the article again.
+    reader.Key(Qt::Key_Space);
+    QCOMPARE(reader.Window->ArticleIndex(), 1);
+    reader.Key(Qt::Key_Home);
+    QCOMPARE(reader.Window->StepIndex(), 0);
+    QVERIFY(!reader.Window->IsPaused());
+}
+
+void TestStepReader::realClockKeepsThePace() {
+    // The module's own monotonic clock at the top pace over a short poem: about half a second.
+    TFlashSettings settings(QStringLiteral(R"(<flashConfig rate="48" beepOnRefresh="0"/>)"));
+    const TArticleDTOList poem{ThreeArticles.at(2)};
+    TStepReading reading(poem, settings);
+    const qint64 articleMs = reading.Schedule().TotalMs();
+    QCOMPARE(articleMs, std::llround(reading.Schedule().TotalChars() * 60000.0 / PaceCpm(48)));
+    QElapsedTimer clock;
+    clock.start();
+    TStepReadingForm window(reading, nullptr, nullptr);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(reading.IsFinished(), 10000);
+    const qint64 took = clock.elapsed();
+    // Never faster than the pace, and not much slower.
+    QVERIFY2(took >= articleMs, qPrintable(QString::number(took)));
+    QVERIFY2(took < articleMs + 2000, qPrintable(QString::number(took)));
+    QVERIFY(window.MaxLateMs() < 1000);
+}
+
+void TestStepReader::settingsComeBackAsTheyCame_data() {
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("afterUp");
+    const QString defaults = TFlashSettings::DefaultText;
+    const QString defaultsUp = QString(defaults).replace("rate=\"0\"", "rate=\"1\"");
+    QTest::newRow("untouched defaults") << defaults << defaultsUp;
+    QTest::newRow("empty: the defaults") << "" << defaultsUp;
+    QTest::newRow("broken: the defaults") << "<flashConfig rate=\"3\"" << defaultsUp;
+    QTest::newRow("another element: the defaults") << "<blockConfig rate=\"3\"/>" << defaultsUp;
+    QTest::newRow("unknown attributes and both colour forms kept, in order")
+        << R"(<flashConfig extra="甲" rate="7" fontColor="$000000FF" bgColor="clWhite" zz="1"/>)"
+        << R"(<flashConfig extra="甲" rate="8" fontColor="$000000FF" bgColor="clWhite" zz="1"/>)";
+}
+
+void TestStepReader::settingsComeBackAsTheyCame() {
+    QFETCH(QString, config);
+    QFETCH(QString, afterUp);
+    TReader reader(config);
+    QVERIFY(reader.Window->isVisible()); // a bad text never stops the reading
+    QVERIFY(!reader.View->Current().isEmpty());
+    if (config.startsWith(QLatin1String("<flashConfig extra"))) {
+        QCOMPARE(reader.Settings.Text(), config); // nothing changed: the very text
+        QCOMPARE(reader.Settings.FontColor(), QColor(255, 0, 0));
+    }
+    reader.Key(Qt::Key_Up);
+    QCOMPARE(reader.Settings.Text(), afterUp);
+}
+
+void TestStepReader::infoOnScreen() {
+    TReader reader(QStringLiteral(R"(<flashConfig rate="6"/>)"));
+    reader.Key(Qt::Key_PageDown);
+    reader.Key(Qt::Key_Right);
+    const QString info = reader.Window->InfoText();
+    const int total = reader.Reading.Schedule().TotalChars();
+    for (const QString &part :
+         {QStringLiteral("将进酒"), QStringLiteral("李白"), QStringLiteral("第2篇/共3篇"),
+          QStringLiteral("速度 %1 字/分钟").arg(PaceCpm(6)), QStringLiteral("用时 00:0"),
+          QStringLiteral("%1/%2 字").arg(reader.Step(1).CharsBefore).arg(total),
+          QStringLiteral("每步 5 词")}) {
+        QVERIFY2(info.contains(part), qPrintable(info + QStringLiteral(" lacks ") + part));
+    }
+    reader.Key(Qt::Key_Up);
+    QVERIFY(reader.Window->InfoText().contains(QStringLiteral("速度 %1 字/分钟").arg(PaceCpm(7))));
+}
+
+void TestStepReader::buttonsDoWhatTheKeysDo() {
+    TReader reader(Keyed);
+    const auto click = [&reader](const QString &text) {
+        for (QToolButton *button : reader.Window->findChildren<QToolButton *>()) {
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no button ") + text));
+    };
+    click(QStringLiteral("快 +"));
+    QCOMPARE(reader.Settings.Rate(), 6);
+    click(QStringLiteral("慢 −"));
+    click(QStringLiteral("慢 −"));
+    QCOMPARE(reader.Settings.Rate(), 4);
+    click(QStringLiteral("下一步 ▶"));
+    QCOMPARE(reader.Window->StepIndex(), 1);
+    click(QStringLiteral("暂停"));
+    QVERIFY(reader.Window->IsPaused());
+    click(QStringLiteral("继续"));
+    QVERIFY(!reader.Window->IsPaused());
+    click(QStringLiteral("◀ 上一步"));
+    QCOMPARE(reader.Window->StepIndex(), 0);
+    click(QStringLiteral("按词"));
+    QCOMPARE(reader.Settings.Mode(), TFlashSettings::ByCharacters);
+    click(QStringLiteral("全屏"));
+    QTRY_VERIFY(reader.Window->windowState().testFlag(Qt::WindowFullScreen));
+    reader.Key(Qt::Key_F11);
+    QTRY_VERIFY(!reader.Window->windowState().testFlag(Qt::WindowFullScreen));
+    click(QStringLiteral("结束"));
+    QVERIFY(!reader.Window->isVisible());
+}
+
+void TestStepReader::moduleThroughTheContract() {
+    QLibrary module(qEnvironmentVariable("MX_DIST_DIR") + QStringLiteral("/StepPacer"));
+    QVERIFY2(module.load(), qPrintable(module.errorString()));
+    const auto getInstance =
+        reinterpret_cast<TGetReaderInstance>(module.resolve(ReaderEntryPointName));
+    QVERIFY(getInstance != nullptr);
+    IReaderService *service = getInstance(qApp, QGuiApplication::primaryScreen());
+    void *other = &module;
+    QVERIFY(!service->QueryInterface("ILinePacerService", &other));
+    QVERIFY(other == nullptr);
+    QVERIFY(!service->QueryInterface(nullptr, &other));
+    QVERIFY(!service->QueryInterface("IStepPacerService", nullptr));
+    QVERIFY(service->QueryInterface("IStepPacerService", &other));
+    QCOMPARE(other, static_cast<void *>(service));
+    QCOMPARE(service->Release(), 1);
+
+    // The reading is modal: keys go to it while RunReading runs.
+    QWidget *seen = nullptr;
+    QTimer::singleShot(300, [&seen] {
+        seen = QApplication::activeModalWidget();
+        if (seen != nullptr) {
+            QTest::keyClick(seen, Qt::Key_Up);
+            QTest::keyClick(seen, Qt::Key_Escape);
+        }
+    });
+    service->RunReading(ThreeArticles, TFlashSettings::DefaultText, 1, 1);
+    QVERIFY(seen != nullptr);
+    QCOMPARE(service->GetConfig(),
+             QString(TFlashSettings::DefaultText).replace("rate=\"0\"", "rate=\"1\""));
+    // Nothing of the reading is left once RunReading has returned.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        QVERIFY(window->objectName() != QLatin1String("StepReadingForm"));
+    }
+    QCOMPARE(service->Release(), 0);
+    QVERIFY(module.unload());
+}
+
+QTEST_MAIN(TestStepReader)
+#include "test_step_reader.moc"
