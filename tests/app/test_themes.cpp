@@ -7,8 +7,13 @@
 #include "app/MessageBox.h"
 #include "app/ThemeManager.h"
 #include "app/WaitingForm.h"
+#include "modules/PacerKit/PaceScale.h"
+#include "packages/ZipBuildForm.h"
 #include "support/StoreFixture.h"
+#include "textimport/FileLoaderForm.h"
+#include "update/UpdateForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -29,6 +34,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -348,6 +354,38 @@ void TestThemes::loadsWithoutWarnings() {
         waiting.show();
         Save(waiting.grab(), QStringLiteral("waiting-") + theme);
 
+        // The export and batch import windows (the export's job never starts: the window
+        // goes before its first tick).
+        {
+            TZipBuildForm exporting(shell.Store.Settings(), &form);
+            exporting.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&exporting));
+            QCOMPARE(exporting.styleSheet(), form.styleSheet());
+            Save(exporting.grab(), QStringLiteral("export-") + theme);
+        }
+        {
+            TFileLoaderForm loader(shell.Store.Settings(), &form);
+            loader.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&loader));
+            QCOMPARE(loader.styleSheet(), form.styleSheet());
+            Save(loader.grab(), QStringLiteral("batch-") + theme);
+        }
+        // The update prompt, a real box, answered 取消.
+        {
+            TUpdateForm update(shell.Store.Settings(), QString());
+            TMessageBoxHook::Uninstall();
+            QTimer::singleShot(200, &update, [&theme] {
+                auto *prompt = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (prompt != nullptr) {
+                    Save(prompt->grab(), QStringLiteral("update-prompt-") + theme);
+                    prompt->reject();
+                }
+            });
+            QVERIFY(!update.AskToUpdate());
+            TMessageBoxHook::Install();
+            QCOMPARE(update.styleSheet(), form.styleSheet());
+        }
+
         TSpecimen specimen;
         QVERIFY(ThemeManager::ApplyThemeFile(&specimen, path));
         specimen.show();
@@ -448,6 +486,12 @@ void TestThemes::helpPage() {
          {"书目", "批量添加文章", "UTF-8", "GB18030", "Big5", "文章包", "线式阅读", "止移跟读",
           "字/分钟", "界面风格", "Config.ini", "Lumo.db"}) {
         QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
+    }
+    // The pace figures are the reader modules' own scale.
+    QVERIFY(text.contains(QStringLiteral("共 %1 档").arg(PaceTopStep - PaceBottomStep + 1)));
+    for (const int step : {PaceBottomStep, 10, 20, 30, 40, PaceTopStep}) {
+        const QString pace = QStringLiteral("%1 字/分钟").arg(PaceCpm(step));
+        QVERIFY2(text.contains(pace), qPrintable(pace));
     }
     page.show();
     Save(page.grab(), QStringLiteral("help"));
