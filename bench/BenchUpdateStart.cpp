@@ -96,6 +96,7 @@ public:
     TSilentServer() {
         connect(&FServer, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = FServer.nextPendingConnection()) {
+                ++Connections;
                 connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
             }
         });
@@ -104,6 +105,9 @@ public:
     QString Url() const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(FServer.serverPort()).arg(ListPath);
     }
+
+    // Requests taken: each start of the program against it makes one.
+    int Connections = 0;
 
 private:
     QTcpServer FServer;
@@ -249,6 +253,7 @@ int Measure(int runs, int seconds) {
         }
         std::printf(")\n");
     }
+    std::printf("requests the silent server took: %d\n", silent.Connections);
     return 0;
 }
 
