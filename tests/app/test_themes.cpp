@@ -411,7 +411,7 @@ void TestThemes::stylesEveryKindOfControl() {
         // the other windows: progress, report lists, settings
         "QProgressBar", "QProgressBar::chunk", "QHeaderView::section", "QListView", "QComboBox",
         "QComboBox QAbstractItemView", "QGroupBox", "QCheckBox", "QRadioButton", "QSpinBox",
-        "QSlider", "#AboutForm", "#RzURLLabel1", "#WaitingPanel"};
+        "QSlider", "#AboutForm", "#RzURLLabel1", "#WaitingPanel", "#suiPanel1"};
     for (const QString &kind : kinds) {
         QVERIFY2(selectors.contains(kind), qPrintable(theme + QStringLiteral(": ") + kind));
     }
@@ -455,6 +455,23 @@ void TestThemes::legible() {
                                                           .arg(ratio, 0, 'f', 2)
                                                           .arg(minimumContrast)));
     }
+
+    // The export window's caption as drawn on its panel: its strongest pixel against the panel
+    // beside it (a panel kept white under light text would leave the caption invisible).
+    TZipBuildForm exporting(shell.Store.Settings(), &form);
+    exporting.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&exporting));
+    const QImage drawn = exporting.grab().toImage();
+    const QRect caption = exporting.RzLabel1->geometry().translated(exporting.suiPanel1->pos());
+    const QColor ground = drawn.pixelColor(caption.right() - 2, caption.center().y());
+    double strongest = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y) {
+        for (int x = caption.left(); x <= caption.right(); ++x) {
+            strongest = std::max(strongest, Contrast(drawn.pixelColor(x, y), ground));
+        }
+    }
+    QVERIFY2(strongest >= minimumContrast,
+             qPrintable(QStringLiteral("export caption: %1").arg(strongest, 0, 'f', 2)));
 }
 
 void TestThemes::distinctLooks() {
