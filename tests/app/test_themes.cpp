@@ -361,6 +361,12 @@ void TestThemes::loadsWithoutWarnings() {
             exporting.show();
             QVERIFY(QTest::qWaitForWindowExposed(&exporting));
             QCOMPARE(exporting.styleSheet(), form.styleSheet());
+            // The caption whole in the theme's font, above the bar.
+            const QLabel *caption = exporting.RzLabel1;
+            QVERIFY(caption->height() >= caption->sizeHint().height() ||
+                    caption->font().pixelSize() <= ThemeManager::DefaultFont().pixelSize());
+            QVERIFY(exporting.RzLabel1->geometry().bottom() <
+                    exporting.RzProgressBar1->geometry().top());
             Save(exporting.grab(), QStringLiteral("export-") + theme);
         }
         {
