@@ -374,6 +374,9 @@ void TestThemes::loadsWithoutWarnings() {
             loader.show();
             QVERIFY(QTest::qWaitForWindowExposed(&loader));
             QCOMPARE(loader.styleSheet(), form.styleSheet());
+            // Every control gets the room its themed text needs.
+            QVERIFY(loader.suiButton2->height() >= loader.suiButton2->minimumSizeHint().height());
+            QVERIFY(loader.CbxDir->height() >= loader.CbxDir->minimumSizeHint().height());
             Save(loader.grab(), QStringLiteral("batch-") + theme);
         }
         // The update prompt, a real box, answered 取消.
