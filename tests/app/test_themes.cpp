@@ -354,10 +354,10 @@ void TestThemes::loadsWithoutWarnings() {
         waiting.show();
         Save(waiting.grab(), QStringLiteral("waiting-") + theme);
 
-        // The export and batch import windows (the export's job never starts: the window
-        // goes before its first tick).
+        // The export and batch import windows.
         {
             TZipBuildForm exporting(shell.Store.Settings(), &form);
+            exporting.Timer1->stop(); // only its look is wanted: the job never runs
             exporting.show();
             QVERIFY(QTest::qWaitForWindowExposed(&exporting));
             QCOMPARE(exporting.styleSheet(), form.styleSheet());
@@ -383,13 +383,17 @@ void TestThemes::loadsWithoutWarnings() {
         {
             TUpdateForm update(shell.Store.Settings(), QString());
             TMessageBoxHook::Uninstall();
-            QTimer::singleShot(200, &update, [&theme] {
+            QTimer poll;
+            poll.setInterval(20);
+            connect(&poll, &QTimer::timeout, this, [&poll, &theme] {
                 auto *prompt = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                if (prompt != nullptr) {
+                if (prompt != nullptr && prompt->isVisible()) {
+                    poll.stop();
                     Save(prompt->grab(), QStringLiteral("update-prompt-") + theme);
                     prompt->reject();
                 }
             });
+            poll.start();
             QVERIFY(!update.AskToUpdate());
             TMessageBoxHook::Install();
             QCOMPARE(update.styleSheet(), form.styleSheet());
@@ -468,6 +472,7 @@ void TestThemes::legible() {
     // The export window's caption as drawn on its panel: its strongest pixel against the panel
     // beside it (a panel kept white under light text would leave the caption invisible).
     TZipBuildForm exporting(shell.Store.Settings(), &form);
+    exporting.Timer1->stop(); // only its look is wanted: the job never runs
     exporting.show();
     QVERIFY(QTest::qWaitForWindowExposed(&exporting));
     const QImage drawn = exporting.grab().toImage();
