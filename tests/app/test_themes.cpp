@@ -5,6 +5,7 @@
 #include "app/GlobalManager.h"
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
+#include "app/ScrollingText.h"
 #include "app/ThemeManager.h"
 #include "app/WaitingForm.h"
 #include "modules/PacerKit/PaceScale.h"
@@ -33,6 +34,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolTip>
@@ -206,6 +208,24 @@ double Contrast(const QColor &a, const QColor &b) {
     const double la = Luminance(a);
     const double lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The weakest contrast of any text of a formatted page against the page's ground.
+double WeakestPageContrast(const QTextBrowser *view) {
+    const QPalette &colours = view->palette();
+    const QColor ground = colours.color(QPalette::Base);
+    double weakest = 100;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QColor text = colours.color(format.isAnchor() ? QPalette::Link : QPalette::Text);
+            if (format.foreground().style() != Qt::NoBrush) {
+                text = format.foreground().color();
+            }
+            weakest = std::min(weakest, Contrast(text, ground));
+        }
+    }
+    return weakest;
 }
 
 // The main window on a small library, in the given theme.
@@ -467,6 +487,18 @@ void TestThemes::legible() {
                                                           .arg(QString::fromLatin1(pair.what))
                                                           .arg(ratio, 0, 'f', 2)
                                                           .arg(minimumContrast)));
+    }
+
+    // The summary page's introduction and reading-sites page, coloured for the theme's ground.
+    form.WebBrowser1->setSource(QUrl::fromLocalFile(qEnvironmentVariable("MX_SOURCE_DIR") +
+                                                    QStringLiteral("/help/sites.html")));
+    QVERIFY(!form.WebBrowser1->toPlainText().isEmpty());
+    for (const QTextBrowser *page :
+         std::initializer_list<const QTextBrowser *>{form.IntroText, form.WebBrowser1}) {
+        const double weakest = WeakestPageContrast(page);
+        QVERIFY2(
+            weakest >= minimumContrast,
+            qPrintable(QStringLiteral("%1: %2").arg(page->objectName()).arg(weakest, 0, 'f', 2)));
     }
 
     // The export window's caption as drawn on its panel: its strongest pixel against the panel
