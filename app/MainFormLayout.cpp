@@ -5,6 +5,7 @@
 
 #include "app/IntroText.h"
 #include "app/LinedTree.h"
+#include "app/PageColours.h"
 #include "app/Pictures.h"
 #include "app/ScrollingText.h"
 
@@ -344,12 +345,18 @@ void TMainForm::CreateMyBookPage() {
     IntroText = new TScrollingText(MyBookPage);
     IntroText->setObjectName(QStringLiteral("IntroText"));
     IntroText->document()->setDocumentMargin(10);
-    IntroText->setHtml(IntroductionHtml());
+    // The page is laid out again in colours that suit the theme's ground.
+    PageColours::Follow(IntroText, [this] { IntroText->setHtml(IntroductionHtml()); });
 
     WebBrowser1 = new QTextBrowser(MyBookPage);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     // Links open in the user's web browser; the program itself fetches nothing.
     WebBrowser1->setOpenExternalLinks(true);
+    PageColours::Follow(WebBrowser1, [this] {
+        if (!WebBrowser1->source().isEmpty()) {
+            WebBrowser1->reload();
+        }
+    });
 
     auto *counts = new QHBoxLayout;
     counts->setContentsMargins(12, 4, 12, 4);

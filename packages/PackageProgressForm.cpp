@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,6 +66,7 @@ TPackageProgressForm::TPackageProgressForm(const TGlobalManager &settings, const
              frame.y() + (frame.height() - FormHeight) / 2);
     }
     ThemeManager::ApplyTheme(this, settings);
+    FitCaptionToFont();
 
     // Running from the moment the window exists: the first tick comes when it is on screen.
     Timer1 = new QTimer(this);
@@ -72,6 +74,19 @@ TPackageProgressForm::TPackageProgressForm(const TGlobalManager &settings, const
     Timer1->setInterval(FirstTickMs);
     connect(Timer1, &QTimer::timeout, this, &TPackageProgressForm::Timer1Timer);
     Timer1->start();
+}
+
+void TPackageProgressForm::FitCaptionToFont() {
+    // The caption's place suits the default font; a theme with a larger one would cut the
+    // caption at its foot, so it grows upwards and still ends where the bar begins.
+    RzLabel1->ensurePolished();
+    if (QFontInfo(RzLabel1->font()).pixelSize() <=
+        QFontInfo(ThemeManager::DefaultFont()).pixelSize()) {
+        return;
+    }
+    const int height = std::max(LabelHeight, RzLabel1->sizeHint().height());
+    RzLabel1->setGeometry(LabelLeft, LabelTop + LabelHeight - height, FormWidth - 2 * LabelLeft,
+                          height);
 }
 
 void TPackageProgressForm::Timer1Timer() {

@@ -51,6 +51,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Gives the caption the height its themed font needs.
+    void FitCaptionToFont();
+
     bool FStarted = false;
     bool FFinished = false;
     int FMaximum = 0;

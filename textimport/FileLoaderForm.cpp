@@ -214,6 +214,8 @@ void TFileLoaderForm::showEvent(QShowEvent *event) {
 
 void TFileLoaderForm::FormShow() {
     ThemeManager::ApplyTheme(this, FSettings);
+    // A theme with larger text or thicker frames needs more room than the usual size gives.
+    setFixedSize(ClientSize.expandedTo(minimumSizeHint()));
     std::exception_ptr failure;
     try {
         if (FBlockService) {

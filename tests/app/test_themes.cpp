@@ -5,10 +5,16 @@
 #include "app/GlobalManager.h"
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
+#include "app/ScrollingText.h"
 #include "app/ThemeManager.h"
 #include "app/WaitingForm.h"
+#include "modules/PacerKit/PaceScale.h"
+#include "packages/ZipBuildForm.h"
 #include "support/StoreFixture.h"
+#include "textimport/FileLoaderForm.h"
+#include "update/UpdateForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -28,7 +34,9 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -202,6 +210,24 @@ double Contrast(const QColor &a, const QColor &b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The weakest contrast of any text of a formatted page against the page's ground.
+double WeakestPageContrast(const QTextBrowser *view) {
+    const QPalette &colours = view->palette();
+    const QColor ground = colours.color(QPalette::Base);
+    double weakest = 100;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QColor text = colours.color(format.isAnchor() ? QPalette::Link : QPalette::Text);
+            if (format.foreground().style() != Qt::NoBrush) {
+                text = format.foreground().color();
+            }
+            weakest = std::min(weakest, Contrast(text, ground));
+        }
+    }
+    return weakest;
+}
+
 // The main window on a small library, in the given theme.
 class TThemedShell {
 public:
@@ -348,6 +374,51 @@ void TestThemes::loadsWithoutWarnings() {
         waiting.show();
         Save(waiting.grab(), QStringLiteral("waiting-") + theme);
 
+        // The export and batch import windows.
+        {
+            TZipBuildForm exporting(shell.Store.Settings(), &form);
+            exporting.Timer1->stop(); // only its look is wanted: the job never runs
+            exporting.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&exporting));
+            QCOMPARE(exporting.styleSheet(), form.styleSheet());
+            // The caption whole in the theme's font, above the bar.
+            const QLabel *caption = exporting.RzLabel1;
+            QVERIFY(caption->height() >= caption->sizeHint().height() ||
+                    caption->font().pixelSize() <= ThemeManager::DefaultFont().pixelSize());
+            QVERIFY(exporting.RzLabel1->geometry().bottom() <
+                    exporting.RzProgressBar1->geometry().top());
+            Save(exporting.grab(), QStringLiteral("export-") + theme);
+        }
+        {
+            TFileLoaderForm loader(shell.Store.Settings(), &form);
+            loader.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&loader));
+            QCOMPARE(loader.styleSheet(), form.styleSheet());
+            // Every control gets the room its themed text needs.
+            QVERIFY(loader.suiButton2->height() >= loader.suiButton2->minimumSizeHint().height());
+            QVERIFY(loader.CbxDir->height() >= loader.CbxDir->minimumSizeHint().height());
+            Save(loader.grab(), QStringLiteral("batch-") + theme);
+        }
+        // The update prompt, a real box, answered 取消.
+        {
+            TUpdateForm update(shell.Store.Settings(), QString());
+            TMessageBoxHook::Uninstall();
+            QTimer poll;
+            poll.setInterval(20);
+            connect(&poll, &QTimer::timeout, this, [&poll, &theme] {
+                auto *prompt = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (prompt != nullptr && prompt->isVisible()) {
+                    poll.stop();
+                    Save(prompt->grab(), QStringLiteral("update-prompt-") + theme);
+                    prompt->reject();
+                }
+            });
+            poll.start();
+            QVERIFY(!update.AskToUpdate());
+            TMessageBoxHook::Install();
+            QCOMPARE(update.styleSheet(), form.styleSheet());
+        }
+
         TSpecimen specimen;
         QVERIFY(ThemeManager::ApplyThemeFile(&specimen, path));
         specimen.show();
@@ -373,7 +444,7 @@ void TestThemes::stylesEveryKindOfControl() {
         // the other windows: progress, report lists, settings
         "QProgressBar", "QProgressBar::chunk", "QHeaderView::section", "QListView", "QComboBox",
         "QComboBox QAbstractItemView", "QGroupBox", "QCheckBox", "QRadioButton", "QSpinBox",
-        "QSlider", "#AboutForm", "#RzURLLabel1", "#WaitingPanel"};
+        "QSlider", "#AboutForm", "#RzURLLabel1", "#WaitingPanel", "#suiPanel1"};
     for (const QString &kind : kinds) {
         QVERIFY2(selectors.contains(kind), qPrintable(theme + QStringLiteral(": ") + kind));
     }
@@ -417,6 +488,36 @@ void TestThemes::legible() {
                                                           .arg(ratio, 0, 'f', 2)
                                                           .arg(minimumContrast)));
     }
+
+    // The summary page's introduction and reading-sites page, coloured for the theme's ground.
+    form.WebBrowser1->setSource(QUrl::fromLocalFile(qEnvironmentVariable("MX_SOURCE_DIR") +
+                                                    QStringLiteral("/help/sites.html")));
+    QVERIFY(!form.WebBrowser1->toPlainText().isEmpty());
+    for (const QTextBrowser *page :
+         std::initializer_list<const QTextBrowser *>{form.IntroText, form.WebBrowser1}) {
+        const double weakest = WeakestPageContrast(page);
+        QVERIFY2(
+            weakest >= minimumContrast,
+            qPrintable(QStringLiteral("%1: %2").arg(page->objectName()).arg(weakest, 0, 'f', 2)));
+    }
+
+    // The export window's caption as drawn on its panel: its strongest pixel against the panel
+    // beside it (a panel kept white under light text would leave the caption invisible).
+    TZipBuildForm exporting(shell.Store.Settings(), &form);
+    exporting.Timer1->stop(); // only its look is wanted: the job never runs
+    exporting.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&exporting));
+    const QImage drawn = exporting.grab().toImage();
+    const QRect caption = exporting.RzLabel1->geometry().translated(exporting.suiPanel1->pos());
+    const QColor ground = drawn.pixelColor(caption.right() - 2, caption.center().y());
+    double strongest = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y) {
+        for (int x = caption.left(); x <= caption.right(); ++x) {
+            strongest = std::max(strongest, Contrast(drawn.pixelColor(x, y), ground));
+        }
+    }
+    QVERIFY2(strongest >= minimumContrast,
+             qPrintable(QStringLiteral("export caption: %1").arg(strongest, 0, 'f', 2)));
 }
 
 void TestThemes::distinctLooks() {
@@ -448,6 +549,12 @@ void TestThemes::helpPage() {
          {"书目", "批量添加文章", "UTF-8", "GB18030", "Big5", "文章包", "线式阅读", "止移跟读",
           "字/分钟", "界面风格", "Config.ini", "Lumo.db"}) {
         QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
+    }
+    // The pace figures are the reader modules' own scale.
+    QVERIFY(text.contains(QStringLiteral("共 %1 档").arg(PaceTopStep - PaceBottomStep + 1)));
+    for (const int step : {PaceBottomStep, 10, 20, 30, 40, PaceTopStep}) {
+        const QString pace = QStringLiteral("%1 字/分钟").arg(PaceCpm(step));
+        QVERIFY2(text.contains(pace), qPrintable(pace));
     }
     page.show();
     Save(page.grab(), QStringLiteral("help"));

@@ -129,6 +129,7 @@ class TestUpdateCheck : public QObject {
 private slots:
     void DownloadFaults_data();
     void DownloadFaults();
+    void RefusedConnectionsAreGivenUpSilently();
     void ErrorCountIsNotResetByANewDownload();
     void ErrorPauseLetsTheProgramGoOn();
     void UnwritableFolderGivesUpAtOnce();
@@ -209,6 +210,16 @@ void TestUpdateCheck::DownloadFaults() {
             held += (list.size() - held) / 2;
         }
     }
+}
+
+void TestUpdateCheck::RefusedConnectionsAreGivenUpSilently() {
+    // Nothing listens: every attempt is refused at once, and the fifth ends the check.
+    TUpdateFixture update(TTestHttpServer::RefusingUrl());
+    TBoxHook hook;
+    QVERIFY(!update.Form->CheckUpdate());
+    QCOMPARE(update.Form->ErrorCount, TUpdateForm::MaxErrors);
+    QVERIFY(!QFile::exists(update.ListPath()) || update.Folder.ReadFile("patch.xml").isEmpty());
+    QVERIFY(TMessageBoxHook::Shown().isEmpty());
 }
 
 void TestUpdateCheck::ErrorCountIsNotResetByANewDownload() {
