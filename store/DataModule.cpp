@@ -104,7 +104,7 @@ void TDm::Close() noexcept {
         return;
     }
     // A statement left open would keep a read snapshot and hold back the WAL checkpoint.
-    FQuery.finish();
+    FStatement->finish();
     FFieldIndexes.clear();
     if (FInTransaction) {
         Rollback();
@@ -229,7 +229,7 @@ void TDm::Checkpoint() {
         return;
     }
     // A statement left open would keep a read snapshot and hold the checkpoint back.
-    FQuery.finish();
+    FStatement->finish();
     // TRUNCATE copies every commit into the library file, syncs it and empties the WAL, so
     // that a copy of Lumo.db is a whole backup and a stale WAL has nothing to replay. A
     // reader in another program can hold it back; the commits then stay safe in the WAL.
@@ -257,6 +257,8 @@ int TDm::SynchronousSetting() const {
 }
 
 void TDm::CloseHandle() noexcept {
+    FStatement = &FQuery;
+    FPrepared.clear();
     FQuery = QSqlQuery();
     FFieldIndexes.clear();
     if (FHandleOpen) {
@@ -268,6 +270,8 @@ void TDm::CloseHandle() noexcept {
 
 void TDm::RunPlain(const QString &sql) {
     FFieldIndexes.clear();
+    FStatement->finish(); // a kept statement must not stay in the middle of its rows
+    FStatement = &FQuery;
     if (!FQuery.exec(sql)) {
         RaiseQueryError();
     }
@@ -275,44 +279,62 @@ void TDm::RunPlain(const QString &sql) {
 }
 
 void TDm::RaiseQueryError() const {
-    throw EDatabaseError(FQuery.lastError().text());
+    throw EDatabaseError(FStatement->lastError().text());
 }
 
 void TDm::SetSql(const QString &sql) {
     FFieldIndexes.clear();
-    if (!FQuery.prepare(sql)) {
-        RaiseQueryError();
+    FStatement->finish();
+    if (const auto kept = FPrepared.find(sql); kept != FPrepared.end()) {
+        FStatement = kept->second.get();
+        return;
     }
+    // Statements built around a list of values (a deletion's ids) are not worth keeping.
+    constexpr std::size_t MaxPrepared = 32;
+    constexpr qsizetype MaxPreparedLength = 1000;
+    if (FPrepared.size() >= MaxPrepared || sql.size() > MaxPreparedLength) {
+        FStatement = &FQuery;
+        if (!FQuery.prepare(sql)) {
+            RaiseQueryError();
+        }
+        return;
+    }
+    auto statement = std::make_unique<QSqlQuery>(FConnection);
+    statement->setForwardOnly(true);
+    if (!statement->prepare(sql)) {
+        throw EDatabaseError(statement->lastError().text());
+    }
+    FStatement = FPrepared.emplace(sql, std::move(statement)).first->second.get();
 }
 
 void TDm::BindText(const QString &name, const QString &value) {
     // A null QString would be stored as NULL; the column holds an empty text instead.
-    FQuery.bindValue(name, value.isNull() ? QString(QLatin1String("")) : value);
+    FStatement->bindValue(name, value.isNull() ? QString(QLatin1String("")) : value);
 }
 
 void TDm::BindInteger(const QString &name, int value) {
-    FQuery.bindValue(name, value);
+    FStatement->bindValue(name, value);
 }
 
 void TDm::ExecSql() {
-    if (!FQuery.exec()) {
+    if (!FStatement->exec()) {
         RaiseQueryError();
     }
 }
 
 void TDm::OpenQuery() {
     ExecSql();
-    const QSqlRecord columns = FQuery.record();
+    const QSqlRecord columns = FStatement->record();
     for (int i = 0; i < columns.count(); ++i) {
         FFieldIndexes.insert(columns.fieldName(i), i);
     }
 }
 
 bool TDm::Next() {
-    if (FQuery.next()) {
+    if (FStatement->next()) {
         return true;
     }
-    if (FQuery.lastError().isValid()) {
+    if (FStatement->lastError().isValid()) {
         RaiseQueryError();
     }
     return false;
@@ -323,7 +345,7 @@ QVariant TDm::Field(const QString &name) const {
     if (index < 0) {
         throw EDatabaseError(QStringLiteral("no such column in the result: %1").arg(name));
     }
-    return FQuery.value(index);
+    return FStatement->value(index);
 }
 
 int TDm::FieldAsInteger(const QString &name) const {
@@ -335,7 +357,7 @@ QString TDm::FieldAsString(const QString &name) const {
 }
 
 void TDm::CloseQuery() {
-    FQuery.finish();
+    FStatement->finish();
     FFieldIndexes.clear();
 }
 

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+#include <unordered_map>
+
 // The data module: the one connection to the article database and the one statement object
 // that every statement of the article service runs on, one after the other.
 //
@@ -78,7 +81,7 @@ public:
     int FieldAsInteger(const QString &name) const;
     QString FieldAsString(const QString &name) const;
     // The number of rows the last ExecSql changed.
-    int RowsAffected() const { return FQuery.numRowsAffected(); }
+    int RowsAffected() const { return FStatement->numRowsAffected(); }
     // Ends the rows of the current statement.
     void CloseQuery();
 
@@ -110,7 +113,11 @@ private:
     QString FConnectionName;
     THandlePolicy FPolicy;
     QSqlDatabase FConnection; // ADOConnection1
-    QSqlQuery FQuery;         // ADOQuery1
+    QSqlQuery FQuery;         // ADOQuery1: plain statements and those not worth keeping
+    // The statements prepared on the open handle, by their text: the store runs the same few
+    // statements over and over, and preparing one costs about as much as running it.
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> FPrepared;
+    QSqlQuery *FStatement = &FQuery; // the statement that runs now
     bool FConnected = false;
     bool FHandleOpen = false;
     bool FInTransaction = false;
