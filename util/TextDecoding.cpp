@@ -215,6 +215,43 @@ void Rewind(int fd, qint64 offset) {
     }
 }
 
+// Short GBK texts can be valid UTF-8 by chance: 目录 (C4 BF C2 BC) reads as "Ŀ¼" and 一
+// (D2 BB) as "һ". Longer ones never are. A valid UTF-8 text is taken for GBK only when it
+// holds a few two-byte characters, none inside a word of ASCII letters (where accented Latin
+// letters stand), and every one of its double bytes reads as a Chinese ideograph in GB18030.
+bool ShortGbkPassingAsUtf8(const QByteArray &bytes) {
+    constexpr qsizetype MaxCharacters = 8;
+    const QString utf8 = QString::fromUtf8(bytes);
+    qsizetype nonAscii = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char16_t u = utf8.at(i).unicode();
+        if (u < 0x80) {
+            continue;
+        }
+        const auto isAsciiLetter = [&utf8](qsizetype at) {
+            if (at < 0 || at >= utf8.size()) {
+                return false;
+            }
+            const char16_t c = utf8.at(at).unicode();
+            return c < 0x80 && QChar::isLetterOrNumber(c);
+        };
+        if (u > 0x7FF || ++nonAscii > MaxCharacters || isAsciiLetter(i - 1) ||
+            isAsciiLetter(i + 1)) {
+            return false;
+        }
+    }
+    if (nonAscii == 0) {
+        return false;
+    }
+    const QString gb = QStringDecoder("GB18030").decode(bytes);
+    for (const QChar c : gb) {
+        if (c.unicode() >= 0x80 && !(c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 EMxError NotText() {
     return EMxError(QStringLiteral("不是文本文件（含有空字符或控制字符）"));
 }
@@ -461,8 +498,12 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
     if (guess.Name.isEmpty()) {
         TUtf8Validator head;
         if (!sample.contains('\0') && head.Feed(sample.constData(), sample.size())) {
-            guess.Name = QStringLiteral("UTF-8");
-            checkUtf8 = true;
+            if (sample.size() == size && ShortGbkPassingAsUtf8(sample)) {
+                guess.Name = QStringLiteral("GB18030");
+            } else {
+                guess.Name = QStringLiteral("UTF-8");
+                checkUtf8 = true;
+            }
         } else {
             guess.Name = EncodingOfNonUtf8(sample);
         }
