@@ -22,7 +22,9 @@ namespace {
 constexpr qsizetype SampleBytes = 1 << 20;
 constexpr qsizetype PieceBytes = 1 << 20;
 // The head that the BOM-less UTF-16 check looks at.
-constexpr qsizetype Utf16SampleBytes = 64 * 1024;
+constexpr qsizetype Utf16SampleBytes = 16 * 1024;
+// The head that the detector and the Chinese readings look at.
+constexpr qsizetype LegacySampleBytes = 16 * 1024;
 
 // More than one control character in a hundred: not text.
 constexpr int ControlPerMille = 10;
@@ -158,11 +160,33 @@ bool IsOtherMultiByte(const QString &name) {
     return names.contains(name);
 }
 
+// A reading of the sample in one encoding, made the first time it is asked for: most files
+// need only one of the two Chinese readings.
+class TLazyReading {
+public:
+    TLazyReading(const char *encoding, const QByteArray &sample)
+        : FEncoding(encoding), FSample(sample) {}
+    const TReading &operator*() {
+        if (!FDone) {
+            FReading = ReadAs(FEncoding, FSample);
+            FDone = true;
+        }
+        return FReading;
+    }
+    const TReading *operator->() { return &**this; }
+
+private:
+    const char *FEncoding;
+    const QByteArray &FSample;
+    TReading FReading;
+    bool FDone = false;
+};
+
 // Big5 bytes decode as GB18030 without an error, into characters of which a share are
 // private-use ones; real GBK text has almost none.
-QString GbOrBig5(const TReading &gb, const TReading &big5) {
-    const bool manyPrivate = gb.PrivateUse * 50 > gb.NonAscii && gb.PrivateUse > 0;
-    if (manyPrivate && big5.Errors == 0 && big5.PrivateUse < gb.PrivateUse) {
+QString GbOrBig5(TLazyReading &gb, TLazyReading &big5) {
+    const bool manyPrivate = gb->PrivateUse * 50 > gb->NonAscii && gb->PrivateUse > 0;
+    if (manyPrivate && big5->Errors == 0 && big5->PrivateUse < gb->PrivateUse) {
         return QStringLiteral("Big5");
     }
     return QStringLiteral("GB18030");
@@ -388,33 +412,35 @@ bool LooksBinary(const QByteArray &sample) {
     return controls * 1000 > sample.size() * ControlPerMille;
 }
 
-QString DetectLegacyEncoding(const QByteArray &sample) {
+QString DetectLegacyEncoding(const QByteArray &whole) {
+    // The head tells the encoding of a text as well as all of it, at a fraction of the cost.
+    const QByteArray sample = whole.left(LegacySampleBytes);
     QString answer = UchardetAnswer(sample);
     if (answer == u"ASCII") {
         answer.clear(); // the bytes beyond ASCII decide
     }
-    const TReading gb = ReadAs("GB18030", sample);
-    const TReading big5 = ReadAs("Big5", sample);
+    TLazyReading gb("GB18030", sample);
+    TLazyReading big5("Big5", sample);
     if (IsGbFamily(answer)) {
         return GbOrBig5(gb, big5);
     }
     if (IsBig5Family(answer)) {
-        return big5.Errors > 0 && gb.Errors == 0 ? GbOrBig5(gb, big5) : QStringLiteral("Big5");
+        return big5->Errors > 0 && gb->Errors == 0 ? GbOrBig5(gb, big5) : QStringLiteral("Big5");
     }
     if (IsOtherMultiByte(answer) && QStringDecoder(answer.toLatin1().constData()).isValid()) {
         return answer;
     }
     // A single-byte code page, or no answer: short Chinese texts end up here.
-    if (gb.Errors == 0 && gb.NonAscii > 0 && gb.ChineseShare() >= 0.9) {
+    if (gb->Errors == 0 && gb->NonAscii > 0 && gb->ChineseShare() >= 0.9) {
         return GbOrBig5(gb, big5);
     }
-    if (big5.Errors == 0 && big5.NonAscii > 0 && big5.ChineseShare() >= 0.9) {
+    if (big5->Errors == 0 && big5->NonAscii > 0 && big5->ChineseShare() >= 0.9) {
         return QStringLiteral("Big5");
     }
     if (!answer.isEmpty() && QStringDecoder(answer.toLatin1().constData()).isValid()) {
         return answer;
     }
-    return big5.Errors < gb.Errors ? QStringLiteral("Big5") : QStringLiteral("GB18030");
+    return big5->Errors < gb->Errors ? QStringLiteral("Big5") : QStringLiteral("GB18030");
 }
 
 void TLineSplitter::Feed(QStringView text) {
@@ -495,8 +521,8 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
     // Without a mark, UTF-8 is assumed while the bytes are valid UTF-8 and checked as the
     // file is read; the first invalid byte sends the file back to the detection.
     bool checkUtf8 = false;
+    TUtf8Validator head;
     if (guess.Name.isEmpty()) {
-        TUtf8Validator head;
         if (!sample.contains('\0') && head.Feed(sample.constData(), sample.size())) {
             if (sample.size() == size && ShortGbkPassingAsUtf8(sample)) {
                 guess.Name = QStringLiteral("GB18030");
@@ -509,25 +535,31 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
         }
     }
 
+    // The first pass starts with the sample already read (and, for UTF-8, already checked);
+    // a pass after a fall-back reads the file again from its start.
+    bool firstPass = true;
     for (;;) {
-        Rewind(file.Fd(), guess.BomLength);
+        if (!firstPass) {
+            Rewind(file.Fd(), guess.BomLength);
+        }
         QStringDecoder decoder(guess.Name.toLatin1().constData());
         if (!decoder.isValid()) {
             throw EMxError(QStringLiteral("无法解码 %1 编码的文件").arg(guess.Name));
         }
-        TUtf8Validator validator;
+        TUtf8Validator validator = firstPass ? head : TUtf8Validator();
         TLineSplitter splitter(options.KeepBlankLines);
         qint64 done = guess.BomLength;
         qint64 characters = 0;
         qint64 controls = 0;
         QByteArray fallbackSample;
-        for (;;) {
-            const QByteArray piece = ReadPiece(file.Fd(), PieceBytes);
+        for (bool fromSample = firstPass;; fromSample = false) {
+            const QByteArray piece =
+                fromSample ? sample.mid(guess.BomLength) : ReadPiece(file.Fd(), PieceBytes);
             if (piece.isEmpty()) {
                 break;
             }
             done += piece.size();
-            if (checkUtf8 &&
+            if (checkUtf8 && !fromSample &&
                 (piece.contains('\0') || !validator.Feed(piece.constData(), piece.size()))) {
                 // The piece that broke the UTF-8 holds the bytes that tell the encoding.
                 fallbackSample = piece;
@@ -549,6 +581,7 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
             }
         }
         if (!fallbackSample.isNull()) {
+            firstPass = false;
             checkUtf8 = false;
             guess = {EncodingOfNonUtf8(fallbackSample), 0};
             continue;
