@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 
@@ -67,6 +68,13 @@ QString PrepareAppFolder(const QString &folder, const QString &moduleDir) {
     }
     CreateDatabaseIfMissing(DatabasePath(folder));
     return folder;
+}
+
+// CPU time of the whole process (every thread) so far, in seconds.
+double CpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 double Seconds(const QElapsedTimer &timer) {
@@ -133,6 +141,7 @@ int main(int argc, char *argv[]) {
         const QString importDir =
             PrepareAppFolder(work.filePath(QStringLiteral("import")), parser.value(modules));
         double importSeconds = 0;
+        double importCpu = 0;
         long rssBefore = 0;
         long peak = 0;
         int imported = 0;
@@ -156,8 +165,10 @@ int main(int argc, char *argv[]) {
             QElapsedTimer timer;
             timer.start();
             sinceLast.start();
+            const double cpuBefore = CpuSeconds();
             const TImportResult result = run.Run(texts, hooks);
             importSeconds = Seconds(timer);
+            importCpu = CpuSeconds() - cpuBefore;
             peak = StatusKb("VmHWM");
             imported = result.Imported;
         }
@@ -173,6 +184,7 @@ int main(int argc, char *argv[]) {
         });
         QElapsedTimer bareTimer;
         bareTimer.start();
+        const double bareCpuBefore = CpuSeconds();
         {
             TBareWriter writer(DatabasePath(bareDir));
             for (const auto &[header, text] : rows) {
@@ -181,13 +193,15 @@ int main(int argc, char *argv[]) {
             writer.Commit();
         }
         const double bareSeconds = Seconds(bareTimer);
+        const double bareCpu = CpuSeconds() - bareCpuBefore;
         rows.clear();
 
-        std::printf("  %-48s %5d files %8.2f s\n", "import run (module, SaveLongArticle)", imported,
-                    importSeconds);
-        std::printf("  %-48s %5d rows  %8.2f s\n", "bare: one transaction, one prepared INSERT",
-                    fileCount, bareSeconds);
-        std::printf("  ratio import / bare = %.2fx (goal <= 3x)\n", importSeconds / bareSeconds);
+        std::printf("  %-48s %5d files %8.2f s wall %8.2f s CPU\n",
+                    "import run (module, SaveLongArticle)", imported, importSeconds, importCpu);
+        std::printf("  %-48s %5d rows  %8.2f s wall %8.2f s CPU\n",
+                    "bare: one transaction, one prepared INSERT", fileCount, bareSeconds, bareCpu);
+        std::printf("  ratio import / bare = %.2fx wall, %.2fx CPU (goal <= 3x)\n",
+                    importSeconds / bareSeconds, importCpu / bareCpu);
         std::printf("  longest step between two rows: %.3f s\n", slowestFile);
         std::printf("  memory: %.1f MB at start, %.1f MB before the run, peak of the run %.1f MB: "
                     "%.1f MB above the empty program (goal < 200)\n\n",
