@@ -34,6 +34,7 @@ void TFileReadAhead::ReadAhead(const QByteArray &path) {
 }
 
 void TFileReadAhead::Start(const QByteArray &path) {
+    Join();
     FPath = path;
     FRead = {};
     FFailure = nullptr;
@@ -41,7 +42,8 @@ void TFileReadAhead::Start(const QByteArray &path) {
     FDone.store(0);
     FTotal.store(0);
     QObject *notifier = FNotifier.get();
-    FThread = std::thread([this, notifier] {
+    const int readNumber = ++FReadNumber;
+    FThread = std::thread([this, notifier, readNumber] {
         try {
             FRead.Article = FLoader.LoadFile(FPath);
             FRead.Encoding = FLoader.LastEncoding();
@@ -55,8 +57,9 @@ void TFileReadAhead::Start(const QByteArray &path) {
         // Posted, so it ends a wait that has not begun yet as well.
         QMetaObject::invokeMethod(
             notifier,
-            [this] {
-                if (FWait != nullptr) {
+            [this, readNumber] {
+                // A read that nobody waited for must not end the wait for a later one.
+                if (FWait != nullptr && readNumber == FReadNumber) {
                     FWait->quit();
                 }
             },
@@ -72,8 +75,7 @@ void TFileReadAhead::Join() {
 
 TReadText TFileReadAhead::Take(const QByteArray &path, const TProgress &progress) {
     if (FPath != path) {
-        Join(); // a file read ahead that is not asked for (cannot happen in order) is dropped
-        Start(path);
+        Start(path); // a file read ahead that is not asked for (cannot happen in order) is dropped
     }
     if (!FFinished.load() && QCoreApplication::instance() != nullptr) {
         QEventLoop wait;

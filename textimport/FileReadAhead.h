@@ -54,4 +54,5 @@ private:
     // Receives the end of a read on the caller's thread and ends the wait for it.
     std::unique_ptr<QObject> FNotifier;
     QEventLoop *FWait = nullptr;
+    int FReadNumber = 0; // counts the reads started; touched on the caller's thread only
 };
