@@ -44,6 +44,7 @@ TPopupNotice::TPopupNotice(QWidget *parent)
     // it short.
     FClose = new QTimer(this);
     FClose->setSingleShot(true);
+    FClose->setTimerType(Qt::PreciseTimer); // a coarse timer may close it up to 5% early
     connect(FClose, &QTimer::timeout, this, &QWidget::close);
 }
 
