@@ -1,15 +1,28 @@
 #include "textimport/FileReadAhead.h"
 
+#include "util/Tools.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <limits>
 #include <utility>
 
 namespace {
 
 // How often the progress of a file being waited for is passed on.
 constexpr int ProgressIntervalMs = 50;
+
+// CountWords of the lines joined with CR LF after every line, without joining them: a line
+// break is no word character, so no word runs across it.
+int CountLineWords(const QStringList &lines) {
+    qint64 words = 0;
+    for (const QString &line : lines) {
+        words += CountWords(line);
+    }
+    return static_cast<int>(qMin<qint64>(words, std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
@@ -47,6 +60,9 @@ void TFileReadAhead::Start(const QByteArray &path) {
         try {
             FRead.Article = FLoader.LoadFile(FPath);
             FRead.Encoding = FLoader.LastEncoding();
+            if (FRead.Article) {
+                FRead.WordCount = CountLineWords(FRead.Article->Lines);
+            }
         } catch (...) {
             FFailure = std::current_exception();
         }

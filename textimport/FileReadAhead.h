@@ -17,6 +17,9 @@ class QEventLoop;
 struct TReadText {
     std::unique_ptr<TArticleDTO> Article;
     QString Encoding; // as LastEncoding gave it right after this file's LoadFile
+    // CountWords of the lines joined with CR LF after every line, counted on the reading
+    // thread too: it is the part of the work that needs no store.
+    int WordCount = 0;
 };
 
 // Reads the text files of a run through the loader on a thread of its own, one file ahead:

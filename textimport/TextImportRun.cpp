@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <limits>
 #include <memory>
 
 #include <sys/stat.h>
@@ -22,16 +21,6 @@ namespace {
 
 // A file larger than this is not read ahead: two big texts are never held at once.
 constexpr qint64 ReadAheadMaxBytes = 8 << 20;
-
-// CountWords of the lines joined with CR LF after every line, without joining them: a line
-// break is no word character, so no word runs across it.
-int CountLineWords(const QStringList &lines) {
-    qint64 words = 0;
-    for (const QString &line : lines) {
-        words += CountWords(line);
-    }
-    return static_cast<int>(qMin<qint64>(words, std::numeric_limits<int>::max()));
-}
 
 // Starts reading the first text file from position `from` on, when it is small enough to be
 // held beside the one being stored.
@@ -133,7 +122,7 @@ TImportResult TTextImportRun::Run(const QString &folderText, const TImportHooks 
                         throw EMxError(Const::Message(Const::EmptyBookName));
                     }
                     TArticle article = NewLibraryArticle(dir, loaded->Title, loaded->Author);
-                    article.WordCount = CountLineWords(loaded->Lines);
+                    article.WordCount = read.WordCount;
                     FService.SaveLongArticle(article, TLineList::FromLines(loaded->Lines));
                     file.Stored = true;
                     file.Title = article.Title;

@@ -6,6 +6,7 @@
 
 #include <uchardet.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -22,9 +23,10 @@ namespace {
 constexpr qsizetype SampleBytes = 1 << 20;
 constexpr qsizetype PieceBytes = 1 << 20;
 // The head that the BOM-less UTF-16 check looks at.
-constexpr qsizetype Utf16SampleBytes = 16 * 1024;
-// The head that the detector and the Chinese readings look at.
-constexpr qsizetype LegacySampleBytes = 16 * 1024;
+constexpr qsizetype Utf16SampleBytes = 8 * 1024;
+// What the detector and the Chinese readings look at: this many bytes from the first one
+// beyond ASCII, which begins a character (everything before it is single bytes).
+constexpr qsizetype LegacySampleBytes = 8 * 1024;
 
 // More than one control character in a hundred: not text.
 constexpr int ControlPerMille = 10;
@@ -413,8 +415,12 @@ bool LooksBinary(const QByteArray &sample) {
 }
 
 QString DetectLegacyEncoding(const QByteArray &whole) {
-    // The head tells the encoding of a text as well as all of it, at a fraction of the cost.
-    const QByteArray sample = whole.left(LegacySampleBytes);
+    // A few kilobytes of the text beyond ASCII tell its encoding as well as all of it, at a
+    // fraction of the cost; a long ASCII head (a licence, a table of contents) tells nothing.
+    const auto firstNonAscii =
+        std::find_if(whole.cbegin(), whole.cend(), [](char c) { return (c & 0x80) != 0; });
+    const qsizetype start = firstNonAscii == whole.cend() ? 0 : firstNonAscii - whole.cbegin();
+    const QByteArray sample = whole.mid(start, LegacySampleBytes);
     QString answer = UchardetAnswer(sample);
     if (answer == u"ASCII") {
         answer.clear(); // the bytes beyond ASCII decide

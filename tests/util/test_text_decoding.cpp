@@ -94,6 +94,9 @@ void TestTextDecoding::ReadsEveryEncoding_data() {
     QTest::newRow("UTF-16LE beyond GBK")
         << QByteArray("\xFF\xFE") + Encode("UTF-16LE", BeyondGbk) << BeyondGbk << "UTF-16LE";
     QTest::newRow("Big5") << WithCrLf(Encode("Big5", Traditional)) << Traditional << "Big5";
+    const QString asciiHead = QStringLiteral("Chapter list and licence text.\n").repeated(1000);
+    QTest::newRow("Big5 after a long ASCII head")
+        << WithCrLf(Encode("Big5", asciiHead + Traditional)) << asciiHead + Traditional << "Big5";
     // Too short for the detector, which takes them for single-byte code pages.
     QTest::newRow("two GBK characters") << Encode("GBK", QStringLiteral("中文")) << "中文"
                                         << "GB18030";
