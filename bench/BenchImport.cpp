@@ -1,10 +1,10 @@
 // mx_bench_import: the batch text import against a bare SQLite insert of the same texts.
 //  1. A folder of FILES text files (default 2000) of SIZE bytes each (default 50 KB, 100 MB
 //     in all), half GBK and half UTF-8, is imported through the run and the text-loader
-//     module of the window; the peak memory of the process above what it held before the run
-//     is read from /proc/self/status.
-//  2. The same texts, decoded beforehand, go into another library through one prepared
-//     INSERT in one transaction.
+//     module of the window; the peak memory of the run above the empty program (the process
+//     before any text was made) is read from /proc/self/status.
+//  2. The same texts, made again and held in memory beforehand, go into another library
+//     through one prepared INSERT in one transaction.
 //  3. One file of BIG megabytes (default 10): how long it is read (off the window's thread,
 //     with progress) and how long it is stored (on the window's thread).
 #include "bench/LibraryGenerator.h"
@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -67,6 +70,13 @@ QString PrepareAppFolder(const QString &folder, const QString &moduleDir) {
     return folder;
 }
 
+// CPU time of the whole process (every thread) so far, in seconds.
+double CpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 double Seconds(const QElapsedTimer &timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
@@ -102,25 +112,28 @@ int main(int argc, char *argv[]) {
 
     QTemporaryDir work;
     try {
-        // The folder: half GBK, half UTF-8, in a few subfolders.
+        // The folder: half GBK, half UTF-8, in a few subfolders. The texts are not kept: the
+        // run is measured with nothing in memory but what the program itself holds.
         const QString texts = work.filePath(QStringLiteral("texts"));
-        TLibraryGenerator generator(7);
-        QList<std::pair<QString, QStringList>> articles;
+        const auto forEachText =
+            [&](const std::function<void(int, const QString &, const QStringList &)> &visit) {
+                TLibraryGenerator generator(7);
+                for (int i = 0; i < fileCount; ++i) {
+                    const bool gbk = i % 2 == 0;
+                    // UTF-8 takes 3 bytes for a character where GBK takes 2.
+                    visit(i, QStringLiteral("文章%1").arg(i + 1),
+                          generator.ArticleLines(gbk ? fileBytes : fileBytes * 2 / 3, i % 3 == 0));
+                }
+            };
         qint64 totalBytes = 0;
-        for (int i = 0; i < fileCount; ++i) {
-            const bool gbk = i % 2 == 0;
-            // UTF-8 takes 3 bytes for a character where GBK takes 2.
-            const QStringList lines =
-                generator.ArticleLines(gbk ? fileBytes : fileBytes * 2 / 3, i % 3 == 0);
+        forEachText([&](int i, const QString &title, const QStringList &lines) {
             const QString text = lines.join(QStringLiteral("\r\n"));
-            const QByteArray bytes = gbk ? EncodeCodePage936(text) : text.toUtf8();
+            const QByteArray bytes = i % 2 == 0 ? EncodeCodePage936(text) : text.toUtf8();
             const QString folder = texts + QStringLiteral("/part%1").arg(i % 10);
             QDir().mkpath(folder);
-            const QString title = QStringLiteral("文章%1").arg(i + 1);
             WriteFile(folder + u'/' + title + QStringLiteral(".txt"), bytes);
             totalBytes += bytes.size();
-            articles.append({title, lines});
-        }
+        });
         std::printf("Folder: %d files, %.1f MB (half GBK, half UTF-8)\n\n", fileCount,
                     static_cast<double>(totalBytes) / 1e6);
 
@@ -128,6 +141,7 @@ int main(int argc, char *argv[]) {
         const QString importDir =
             PrepareAppFolder(work.filePath(QStringLiteral("import")), parser.value(modules));
         double importSeconds = 0;
+        double importCpu = 0;
         long rssBefore = 0;
         long peak = 0;
         int imported = 0;
@@ -145,28 +159,32 @@ int main(int argc, char *argv[]) {
                 slowestFile = qMax(slowestFile, Seconds(sinceLast));
                 sinceLast.restart();
             };
+            ::malloc_trim(0); // what making the folder freed goes back to the system
             ResetPeak();
             rssBefore = StatusKb("VmRSS");
             QElapsedTimer timer;
             timer.start();
             sinceLast.start();
+            const double cpuBefore = CpuSeconds();
             const TImportResult result = run.Run(texts, hooks);
             importSeconds = Seconds(timer);
+            importCpu = CpuSeconds() - cpuBefore;
             peak = StatusKb("VmHWM");
             imported = result.Imported;
         }
 
-        // 2. The same texts, bare.
+        // 2. The same texts, bare: made again from the same seed, held in memory, then timed.
         const QString bareDir = work.filePath(QStringLiteral("bare"));
         QDir().mkpath(bareDir);
         CreateDatabaseIfMissing(DatabasePath(bareDir));
         QList<std::pair<TArticle, QString>> rows;
-        for (const auto &[title, lines] : articles) {
+        forEachText([&](int, const QString &title, const QStringList &lines) {
             rows.append({TLibraryGenerator::MakeHeader(QStringLiteral("导入"), title, lines),
                          StoredText(lines)});
-        }
+        });
         QElapsedTimer bareTimer;
         bareTimer.start();
+        const double bareCpuBefore = CpuSeconds();
         {
             TBareWriter writer(DatabasePath(bareDir));
             for (const auto &[header, text] : rows) {
@@ -175,20 +193,24 @@ int main(int argc, char *argv[]) {
             writer.Commit();
         }
         const double bareSeconds = Seconds(bareTimer);
+        const double bareCpu = CpuSeconds() - bareCpuBefore;
+        rows.clear();
 
-        std::printf("  %-48s %5d files %8.2f s\n", "import run (module, SaveLongArticle)", imported,
-                    importSeconds);
-        std::printf("  %-48s %5d rows  %8.2f s\n", "bare: one transaction, one prepared INSERT",
-                    static_cast<int>(rows.size()), bareSeconds);
-        std::printf("  ratio import / bare = %.2fx (goal <= 3x)\n", importSeconds / bareSeconds);
+        std::printf("  %-48s %5d files %8.2f s wall %8.2f s CPU\n",
+                    "import run (module, SaveLongArticle)", imported, importSeconds, importCpu);
+        std::printf("  %-48s %5d rows  %8.2f s wall %8.2f s CPU\n",
+                    "bare: one transaction, one prepared INSERT", fileCount, bareSeconds, bareCpu);
+        std::printf("  ratio import / bare = %.2fx wall, %.2fx CPU (goal <= 3x)\n",
+                    importSeconds / bareSeconds, importCpu / bareCpu);
         std::printf("  longest step between two rows: %.3f s\n", slowestFile);
-        std::printf(
-            "  memory: %.1f MB at start, %.1f MB before the run (texts held for the bare "
-            "insert), peak of the run %.1f MB: %.1f MB above the empty program (goal < 200)\n\n",
-            rssAtStart / 1024.0, rssBefore / 1024.0, peak / 1024.0, (peak - rssAtStart) / 1024.0);
+        std::printf("  memory: %.1f MB at start, %.1f MB before the run, peak of the run %.1f MB: "
+                    "%.1f MB above the empty program (goal < 200)\n\n",
+                    rssAtStart / 1024.0, rssBefore / 1024.0, peak / 1024.0,
+                    (peak - rssAtStart) / 1024.0);
 
         // 3. One big file.
         const int bigMb = parser.value(big).toInt();
+        TLibraryGenerator generator(11);
         const QString bigTexts = work.filePath(QStringLiteral("big"));
         QDir().mkpath(bigTexts);
         QStringList bigLines;

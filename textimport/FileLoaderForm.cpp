@@ -111,14 +111,16 @@ TFileLoaderForm::~TFileLoaderForm() = default;
 
 void TFileLoaderForm::CreateLayout() {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 8);
-    layout->setSpacing(6);
+    // Tight margins: the theme pads the group boxes already, and every pixel saved is room
+    // for rows of the log.
+    layout->setContentsMargins(8, 2, 8, 6);
+    layout->setSpacing(2);
 
     RzGroupBox2 = new QGroupBox(QStringLiteral("设置"), this);
     RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
     auto *settingsGrid = new QGridLayout(RzGroupBox2);
-    settingsGrid->setContentsMargins(10, 6, 10, 8);
-    settingsGrid->setVerticalSpacing(4);
+    settingsGrid->setContentsMargins(4, 0, 4, 0);
+    settingsGrid->setVerticalSpacing(3);
     RzLabel1 =
         new QLabel(QStringLiteral("请选择一个目录，该目录下含有txt格式的文本文件"), RzGroupBox2);
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
@@ -140,21 +142,22 @@ void TFileLoaderForm::CreateLayout() {
     suiButton1 = new QPushButton(QStringLiteral("取消导入"), RzGroupBox2);
     suiButton1->setObjectName(QStringLiteral("suiButton1"));
     suiButton1->setAutoDefault(false);
-    settingsGrid->addWidget(RzLabel1, 0, 0, 1, 4);
-    settingsGrid->addWidget(EdtFileName, 1, 0, 1, 4);
-    settingsGrid->addWidget(RzLabel2, 2, 0, 1, 4);
-    settingsGrid->addWidget(CbxDir, 3, 0);
-    settingsGrid->addWidget(suiButton2, 3, 2);
-    settingsGrid->addWidget(suiButton1, 3, 3);
-    settingsGrid->setColumnStretch(0, 1);
-    settingsGrid->setColumnMinimumWidth(1, 20);
+    settingsGrid->addWidget(RzLabel1, 0, 0, 1, 5);
+    settingsGrid->addWidget(EdtFileName, 1, 0, 1, 5);
+    // The book label, the book box and the two buttons share one row.
+    settingsGrid->addWidget(RzLabel2, 2, 0);
+    settingsGrid->addWidget(CbxDir, 2, 1);
+    settingsGrid->addWidget(suiButton2, 2, 3);
+    settingsGrid->addWidget(suiButton1, 2, 4);
+    settingsGrid->setColumnStretch(1, 1);
+    settingsGrid->setColumnMinimumWidth(2, 12);
     layout->addWidget(RzGroupBox2);
 
     RzGroupBox1 = new QGroupBox(QStringLiteral("日志"), this);
     RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
     auto *logLayout = new QVBoxLayout(RzGroupBox1);
-    logLayout->setContentsMargins(10, 6, 10, 8);
-    logLayout->setSpacing(4);
+    logLayout->setContentsMargins(4, 0, 4, 0);
+    logLayout->setSpacing(3);
     auto *statusRow = new QHBoxLayout;
     RzPanel1 = new QLabel(ImportStatusText(0, 0), RzGroupBox1);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));

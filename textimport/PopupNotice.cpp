@@ -40,6 +40,12 @@ TPopupNotice::TPopupNotice(QWidget *parent)
     FFadeIn = new QPropertyAnimation(this, "windowOpacity", this);
     FFadeIn->setStartValue(0.0);
     FFadeIn->setEndValue(1.0);
+    // One timer, so that a second Popup restarts the stay instead of an earlier one cutting
+    // it short.
+    FClose = new QTimer(this);
+    FClose->setSingleShot(true);
+    FClose->setTimerType(Qt::PreciseTimer); // a coarse timer may close it up to 5% early
+    connect(FClose, &QTimer::timeout, this, &QWidget::close);
 }
 
 void TPopupNotice::SetTitle(const QString &title) {
@@ -58,11 +64,16 @@ QString TPopupNotice::Text() const {
     return TextLabel->text();
 }
 
+int TPopupNotice::FadeInMs() const {
+    return FFadeIn->duration();
+}
+
 void TPopupNotice::Popup(const QPoint &topLeft, int fadeInMs, int stayMs) {
     move(topLeft);
     setWindowOpacity(0.0);
     show();
     FFadeIn->setDuration(fadeInMs);
     FFadeIn->start();
-    QTimer::singleShot(fadeInMs + stayMs, this, &QWidget::close);
+    FStayMs = stayMs;
+    FClose->start(fadeInMs + stayMs);
 }

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QPropertyAnimation;
+class QTimer;
 
 // A small notice in a corner of the screen: a title and a text, fading in, staying a while
 // and closing by itself. It takes no focus and ignores clicks.
@@ -21,10 +22,15 @@ public:
 
     QString Title() const;
     QString Text() const;
+    // As the last Popup set them.
+    int FadeInMs() const;
+    int StayMs() const { return FStayMs; }
 
     QLabel *TitleLabel = nullptr;
     QLabel *TextLabel = nullptr;
 
 private:
     QPropertyAnimation *FFadeIn = nullptr;
+    QTimer *FClose = nullptr;
+    int FStayMs = 0;
 };

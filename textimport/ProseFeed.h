@@ -10,8 +10,8 @@
 //   2. resolves the C name "GetInstance" and calls it with the address of an empty pointer,
 //      which it fills with one reference to the loader;
 //   3. calls SetOptions(-1, 1), then SetOption(1), once each, before any file;
-//   4. calls LoadFile once for each text file, one call at a time, possibly on a thread of
-//      its own (never two calls at once);
+//   4. calls LoadFile once for each text file, and LastEncoding right after it, one call at a
+//      time, on a thread of its own (never two calls at once);
 //   5. calls Release() and unloads the module, also when anything above failed.
 //
 // What the host relies on:

@@ -4,83 +4,39 @@
 #include "store/BlockModal.h"
 #include "store/IBlockService.h"
 #include "store/LineList.h"
+#include "textimport/FileReadAhead.h"
 #include "textimport/ProseFeedModule.h"
 #include "textimport/TextImportErrors.h"
 #include "util/TextDecoding.h"
 #include "util/Tools.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
-#include <atomic>
 #include <memory>
-#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
-// How often the progress of a file being read is passed on.
-constexpr int ProgressIntervalMs = 50;
+// A file larger than this is not read ahead: two big texts are never held at once.
+constexpr qint64 ReadAheadMaxBytes = 8 << 20;
 
-// CountWords of the lines joined with CR LF after every line, without joining them: a line
-// break is no word character, so no word runs across it.
-int CountLineWords(const QStringList &lines) {
-    qint64 words = 0;
-    for (const QString &line : lines) {
-        words += CountWords(line);
-    }
-    return static_cast<int>(qMin<qint64>(words, std::numeric_limits<int>::max()));
-}
-
-// Runs LoadFile on a thread of its own; meanwhile the caller's thread handles its events and
-// passes the progress on, so a big file never freezes the window.
-std::unique_ptr<TArticleDTO> LoadOffThread(IProseFeed &loader, const QByteArray &path,
-                                           const TImportHooks &hooks) {
-    std::atomic<qint64> done{0};
-    std::atomic<qint64> total{0};
-    loader.SetProgressHandler([&done, &total](qint64 d, qint64 t) {
-        total.store(t);
-        done.store(d);
-    });
-    std::unique_ptr<TArticleDTO> article;
-    std::exception_ptr failure;
-    const auto load = [&] {
-        try {
-            article = loader.LoadFile(path);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    };
-    if (QCoreApplication::instance() == nullptr) {
-        load();
-    } else {
-        QEventLoop wait;
-        QTimer tick;
-        tick.setInterval(ProgressIntervalMs);
-        QObject::connect(&tick, &QTimer::timeout, &wait, [&] {
-            if (hooks.Progress) {
-                hooks.Progress(done.load(), total.load());
+// Starts reading the first text file from position `from` on, when it is small enough to be
+// held beside the one being stored.
+template <typename TIsText>
+void ReadNextAhead(TFileReadAhead &reader, const QList<QByteArray> &files, qsizetype from,
+                   const TIsText &isText) {
+    for (qsizetype j = from; j < files.size(); ++j) {
+        if (isText(j)) {
+            struct stat status {};
+            if (::stat(files.at(j).constData(), &status) == 0 &&
+                status.st_size <= ReadAheadMaxBytes) {
+                reader.ReadAhead(files.at(j));
             }
-        });
-        tick.start();
-        std::thread reader([&] {
-            load();
-            // Posted, so it ends the wait even when it comes before the wait has begun.
-            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        wait.exec();
-        reader.join();
-        if (hooks.Progress) {
-            hooks.Progress(done.load(), total.load());
+            return;
         }
     }
-    loader.SetProgressHandler({});
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    return article;
 }
 
 QString ErrorText(const std::exception_ptr &failure) {
@@ -140,30 +96,39 @@ TImportResult TTextImportRun::Run(const QString &folderText, const TImportHooks 
         loader.SetOptions(-1, 1);
         loader.SetOption(1);
         const QList<QByteArray> files = ListFiles(QFile::encodeName(folder));
+        const auto isText = [&files](qsizetype i) {
+            return LowerFileExt(DecodePath(files.at(i))) == QLatin1String("txt");
+        };
+        TFileReadAhead reader(loader);
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (hooks.Canceled && hooks.Canceled()) {
                 result.Canceled = true;
                 break;
             }
             const QByteArray &path = files.at(i);
-            const QString shownPath = DecodePath(path);
-            if (LowerFileExt(shownPath) == QLatin1String("txt")) {
+            if (isText(i)) {
                 TImportedFile file;
-                file.Path = shownPath;
+                file.Path = DecodePath(path);
                 try {
-                    const std::unique_ptr<TArticleDTO> loaded = LoadOffThread(loader, path, hooks);
+                    const TReadText read = reader.Take(path, hooks.Progress);
+                    const TArticleDTO *loaded = read.Article.get();
+                    if (loaded == nullptr) {
+                        throw EMxError(QStringLiteral("文本导入模块没有返回文章"));
+                    }
+                    // The next text file is read while this one is stored.
+                    ReadNextAhead(reader, files, i + 1, isText);
                     const QString dir = bookName();
                     if (dir.isEmpty()) {
                         throw EMxError(Const::Message(Const::EmptyBookName));
                     }
                     TArticle article = NewLibraryArticle(dir, loaded->Title, loaded->Author);
-                    article.WordCount = CountLineWords(loaded->Lines);
+                    article.WordCount = read.WordCount;
                     FService.SaveLongArticle(article, TLineList::FromLines(loaded->Lines));
                     file.Stored = true;
                     file.Title = article.Title;
                     file.Author = article.Author;
                     file.Dir = article.Dir;
-                    file.Encoding = loader.LastEncoding();
+                    file.Encoding = read.Encoding;
                     ++result.Imported;
                 } catch (...) {
                     file.Error = ErrorText(std::current_exception());

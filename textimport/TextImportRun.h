@@ -56,9 +56,10 @@ struct TImportResult {
 };
 
 // The batch import of every txt file (any letter case) below a folder into one book, through
-// the text-loader module of the application folder. Each file is read on a thread of its
-// own while the caller's thread handles events, and stored by the article service on the
-// caller's thread; a file that fails is reported and the run goes on.
+// the text-loader module of the application folder. The files are read on a thread of
+// their own, one file ahead (TFileReadAhead), while the caller's thread stores them through
+// the article service and handles its events; a file that fails is reported and the run
+// goes on.
 class TTextImportRun {
 public:
     TTextImportRun(IBlockService &service, QString appDir);

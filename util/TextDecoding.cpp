@@ -6,6 +6,7 @@
 
 #include <uchardet.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -22,7 +23,10 @@ namespace {
 constexpr qsizetype SampleBytes = 1 << 20;
 constexpr qsizetype PieceBytes = 1 << 20;
 // The head that the BOM-less UTF-16 check looks at.
-constexpr qsizetype Utf16SampleBytes = 64 * 1024;
+constexpr qsizetype Utf16SampleBytes = 8 * 1024;
+// What the detector and the Chinese readings look at: this many bytes from the first one
+// beyond ASCII, which begins a character (everything before it is single bytes).
+constexpr qsizetype LegacySampleBytes = 8 * 1024;
 
 // More than one control character in a hundred: not text.
 constexpr int ControlPerMille = 10;
@@ -158,11 +162,33 @@ bool IsOtherMultiByte(const QString &name) {
     return names.contains(name);
 }
 
+// A reading of the sample in one encoding, made the first time it is asked for: most files
+// need only one of the two Chinese readings.
+class TLazyReading {
+public:
+    TLazyReading(const char *encoding, const QByteArray &sample)
+        : FEncoding(encoding), FSample(sample) {}
+    const TReading &operator*() {
+        if (!FDone) {
+            FReading = ReadAs(FEncoding, FSample);
+            FDone = true;
+        }
+        return FReading;
+    }
+    const TReading *operator->() { return &**this; }
+
+private:
+    const char *FEncoding;
+    const QByteArray &FSample;
+    TReading FReading;
+    bool FDone = false;
+};
+
 // Big5 bytes decode as GB18030 without an error, into characters of which a share are
 // private-use ones; real GBK text has almost none.
-QString GbOrBig5(const TReading &gb, const TReading &big5) {
-    const bool manyPrivate = gb.PrivateUse * 50 > gb.NonAscii && gb.PrivateUse > 0;
-    if (manyPrivate && big5.Errors == 0 && big5.PrivateUse < gb.PrivateUse) {
+QString GbOrBig5(TLazyReading &gb, TLazyReading &big5) {
+    const bool manyPrivate = gb->PrivateUse * 50 > gb->NonAscii && gb->PrivateUse > 0;
+    if (manyPrivate && big5->Errors == 0 && big5->PrivateUse < gb->PrivateUse) {
         return QStringLiteral("Big5");
     }
     return QStringLiteral("GB18030");
@@ -213,6 +239,43 @@ void Rewind(int fd, qint64 offset) {
     if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
         ThrowSystemError(QStringLiteral("无法读取文件："), errno);
     }
+}
+
+// Short GBK texts can be valid UTF-8 by chance: 目录 (C4 BF C2 BC) reads as "Ŀ¼" and 一
+// (D2 BB) as "һ". Longer ones never are. A valid UTF-8 text is taken for GBK only when it
+// holds a few two-byte characters, none inside a word of ASCII letters (where accented Latin
+// letters stand), and every one of its double bytes reads as a Chinese ideograph in GB18030.
+bool ShortGbkPassingAsUtf8(const QByteArray &bytes) {
+    constexpr qsizetype MaxCharacters = 8;
+    const QString utf8 = QString::fromUtf8(bytes);
+    qsizetype nonAscii = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char16_t u = utf8.at(i).unicode();
+        if (u < 0x80) {
+            continue;
+        }
+        const auto isAsciiLetter = [&utf8](qsizetype at) {
+            if (at < 0 || at >= utf8.size()) {
+                return false;
+            }
+            const char16_t c = utf8.at(at).unicode();
+            return c < 0x80 && QChar::isLetterOrNumber(c);
+        };
+        if (u > 0x7FF || ++nonAscii > MaxCharacters || isAsciiLetter(i - 1) ||
+            isAsciiLetter(i + 1)) {
+            return false;
+        }
+    }
+    if (nonAscii == 0) {
+        return false;
+    }
+    const QString gb = QStringDecoder("GB18030").decode(bytes);
+    for (const QChar c : gb) {
+        if (c.unicode() >= 0x80 && !(c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 EMxError NotText() {
@@ -351,33 +414,39 @@ bool LooksBinary(const QByteArray &sample) {
     return controls * 1000 > sample.size() * ControlPerMille;
 }
 
-QString DetectLegacyEncoding(const QByteArray &sample) {
+QString DetectLegacyEncoding(const QByteArray &whole) {
+    // A few kilobytes of the text beyond ASCII tell its encoding as well as all of it, at a
+    // fraction of the cost; a long ASCII head (a licence, a table of contents) tells nothing.
+    const auto firstNonAscii =
+        std::find_if(whole.cbegin(), whole.cend(), [](char c) { return (c & 0x80) != 0; });
+    const qsizetype start = firstNonAscii == whole.cend() ? 0 : firstNonAscii - whole.cbegin();
+    const QByteArray sample = whole.mid(start, LegacySampleBytes);
     QString answer = UchardetAnswer(sample);
     if (answer == u"ASCII") {
         answer.clear(); // the bytes beyond ASCII decide
     }
-    const TReading gb = ReadAs("GB18030", sample);
-    const TReading big5 = ReadAs("Big5", sample);
+    TLazyReading gb("GB18030", sample);
+    TLazyReading big5("Big5", sample);
     if (IsGbFamily(answer)) {
         return GbOrBig5(gb, big5);
     }
     if (IsBig5Family(answer)) {
-        return big5.Errors > 0 && gb.Errors == 0 ? GbOrBig5(gb, big5) : QStringLiteral("Big5");
+        return big5->Errors > 0 && gb->Errors == 0 ? GbOrBig5(gb, big5) : QStringLiteral("Big5");
     }
     if (IsOtherMultiByte(answer) && QStringDecoder(answer.toLatin1().constData()).isValid()) {
         return answer;
     }
     // A single-byte code page, or no answer: short Chinese texts end up here.
-    if (gb.Errors == 0 && gb.NonAscii > 0 && gb.ChineseShare() >= 0.9) {
+    if (gb->Errors == 0 && gb->NonAscii > 0 && gb->ChineseShare() >= 0.9) {
         return GbOrBig5(gb, big5);
     }
-    if (big5.Errors == 0 && big5.NonAscii > 0 && big5.ChineseShare() >= 0.9) {
+    if (big5->Errors == 0 && big5->NonAscii > 0 && big5->ChineseShare() >= 0.9) {
         return QStringLiteral("Big5");
     }
     if (!answer.isEmpty() && QStringDecoder(answer.toLatin1().constData()).isValid()) {
         return answer;
     }
-    return big5.Errors < gb.Errors ? QStringLiteral("Big5") : QStringLiteral("GB18030");
+    return big5->Errors < gb->Errors ? QStringLiteral("Big5") : QStringLiteral("GB18030");
 }
 
 void TLineSplitter::Feed(QStringView text) {
@@ -458,35 +527,45 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
     // Without a mark, UTF-8 is assumed while the bytes are valid UTF-8 and checked as the
     // file is read; the first invalid byte sends the file back to the detection.
     bool checkUtf8 = false;
+    TUtf8Validator head;
     if (guess.Name.isEmpty()) {
-        TUtf8Validator head;
         if (!sample.contains('\0') && head.Feed(sample.constData(), sample.size())) {
-            guess.Name = QStringLiteral("UTF-8");
-            checkUtf8 = true;
+            if (sample.size() == size && ShortGbkPassingAsUtf8(sample)) {
+                guess.Name = QStringLiteral("GB18030");
+            } else {
+                guess.Name = QStringLiteral("UTF-8");
+                checkUtf8 = true;
+            }
         } else {
             guess.Name = EncodingOfNonUtf8(sample);
         }
     }
 
+    // The first pass starts with the sample already read (and, for UTF-8, already checked);
+    // a pass after a fall-back reads the file again from its start.
+    bool firstPass = true;
     for (;;) {
-        Rewind(file.Fd(), guess.BomLength);
+        if (!firstPass) {
+            Rewind(file.Fd(), guess.BomLength);
+        }
         QStringDecoder decoder(guess.Name.toLatin1().constData());
         if (!decoder.isValid()) {
             throw EMxError(QStringLiteral("无法解码 %1 编码的文件").arg(guess.Name));
         }
-        TUtf8Validator validator;
+        TUtf8Validator validator = firstPass ? head : TUtf8Validator();
         TLineSplitter splitter(options.KeepBlankLines);
         qint64 done = guess.BomLength;
         qint64 characters = 0;
         qint64 controls = 0;
         QByteArray fallbackSample;
-        for (;;) {
-            const QByteArray piece = ReadPiece(file.Fd(), PieceBytes);
+        for (bool fromSample = firstPass;; fromSample = false) {
+            const QByteArray piece =
+                fromSample ? sample.mid(guess.BomLength) : ReadPiece(file.Fd(), PieceBytes);
             if (piece.isEmpty()) {
                 break;
             }
             done += piece.size();
-            if (checkUtf8 &&
+            if (checkUtf8 && !fromSample &&
                 (piece.contains('\0') || !validator.Feed(piece.constData(), piece.size()))) {
                 // The piece that broke the UTF-8 holds the bytes that tell the encoding.
                 fallbackSample = piece;
@@ -508,6 +587,7 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
             }
         }
         if (!fallbackSample.isNull()) {
+            firstPass = false;
             checkUtf8 = false;
             guess = {EncodingOfNonUtf8(fallbackSample), 0};
             continue;

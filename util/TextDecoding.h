@@ -61,7 +61,7 @@ bool LooksBinary(const QByteArray &sample);
 // The encoding of a sample that is neither UTF-8 nor UTF-16: uchardet's answer, the GB
 // family always as GB18030, a GB18030 reading full of private-use characters taken as the
 // Big5 it is, and short Chinese texts that uchardet takes for a single-byte encoding read
-// as GB18030 or Big5.
+// as GB18030 or Big5. Looks at 8 KiB from the first byte beyond ASCII.
 QString DetectLegacyEncoding(const QByteArray &sample);
 
 // The lines of a text arriving piece by piece: breaks at CR LF, lone CR or lone LF (a CR LF

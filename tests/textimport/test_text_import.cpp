@@ -37,6 +37,13 @@ QByteArray CrLf(QByteArray bytes) {
     return bytes.replace("\n", "\r\n");
 }
 
+// True while a shared library of this path is mapped into the process.
+bool IsMapped(const QString &library) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) &&
+           maps.readAll().contains(QFile::encodeName(QFileInfo(library).canonicalFilePath()));
+}
+
 // One row of the log as the window shows it.
 struct TRow {
     QString Title, Author, Dir, Path;
@@ -102,6 +109,7 @@ private slots:
     }
 
     void WindowAsItOpens();
+    void PopupNoticeFadesInStaysAndCloses();
     void FolderButtonAsksForAFolder();
     void MixedFolderArrivesAsTheSameChineseText();
     void LongTextsAreCutAtTheLimit_data();
@@ -158,6 +166,30 @@ void TestTextImport::WindowAsItOpens() {
     const QRect screen = form.screen()->geometry();
     QCOMPARE(form.suiMSNPopForm1->pos(),
              QPoint(screen.width() - 200, screen.height() - 150) + screen.topLeft());
+    QCOMPARE(form.suiMSNPopForm1->FadeInMs(), 400);
+    QCOMPARE(form.suiMSNPopForm1->StayMs(), 8000);
+}
+
+void TestTextImport::PopupNoticeFadesInStaysAndCloses() {
+    TPopupNotice notice;
+    notice.SetTitle(QStringLiteral("提示"));
+    notice.SetText(Const::Message(Const::BatchImportHint));
+    QElapsedTimer shown;
+    shown.start();
+    notice.Popup(QPoint(10, 10), 100, 1500);
+    QVERIFY(notice.isVisible());
+    QVERIFY(notice.windowOpacity() < 1.0);
+    // A click does not hide it.
+    QTest::mouseClick(notice.TextLabel, Qt::LeftButton);
+    QVERIFY(notice.isVisible());
+    QTRY_COMPARE(notice.windowOpacity(), 1.0);
+    // It closes by itself, never before its fade-in and stay are over.
+    QTRY_VERIFY_WITH_TIMEOUT(!notice.isVisible(), 10000);
+    QVERIFY2(shown.elapsed() >= 1600, qPrintable(QString::number(shown.elapsed())));
+    // A second popup shows it again for a whole stay.
+    notice.Popup(QPoint(10, 10), 0, 60000);
+    QTest::qWait(50);
+    QVERIFY(notice.isVisible());
 }
 
 void TestTextImport::FolderButtonAsksForAFolder() {
@@ -208,7 +240,15 @@ void TestTextImport::MixedFolderArrivesAsTheSameChineseText() {
     fixture.WriteRawName(Encode("GBK", QStringLiteral("春晓.txt")), Encode("GBK", Poem));
 
     TWindow window(fixture);
+    // The module is loaded for the run only.
+    const QString module = fixture.Store.Folder().FilePath(QStringLiteral("libProseFeed.so"));
+    QVERIFY(!IsMapped(module));
+    bool mappedDuringTheRun = false;
+    connect(window.Form.RzListView1->model(), &QAbstractItemModel::rowsInserted, this,
+            [&] { mappedDuringTheRun = IsMapped(module); });
     window.Import(fixture.TextFolder());
+    QVERIFY(mappedDuringTheRun);
+    QVERIFY(!IsMapped(module));
 
     QCOMPARE(TakeNotices(), QStringList{QStringLiteral("导入结束！")});
     QCOMPARE(window.Form.result(), int(QDialog::Accepted));

@@ -94,6 +94,9 @@ void TestTextDecoding::ReadsEveryEncoding_data() {
     QTest::newRow("UTF-16LE beyond GBK")
         << QByteArray("\xFF\xFE") + Encode("UTF-16LE", BeyondGbk) << BeyondGbk << "UTF-16LE";
     QTest::newRow("Big5") << WithCrLf(Encode("Big5", Traditional)) << Traditional << "Big5";
+    const QString asciiHead = QStringLiteral("Chapter list and licence text.\n").repeated(1000);
+    QTest::newRow("Big5 after a long ASCII head")
+        << WithCrLf(Encode("Big5", asciiHead + Traditional)) << asciiHead + Traditional << "Big5";
     // Too short for the detector, which takes them for single-byte code pages.
     QTest::newRow("two GBK characters") << Encode("GBK", QStringLiteral("中文")) << "中文"
                                         << "GB18030";
@@ -102,6 +105,19 @@ void TestTextDecoding::ReadsEveryEncoding_data() {
     QTest::newRow("GBK with ASCII")
         << Encode("GBK", QStringLiteral("第1章 Hello 你好，世界")) << "第1章 Hello 你好，世界"
         << "GB18030";
+    // Short GBK texts whose bytes happen to be valid UTF-8; accented words and longer
+    // UTF-8 texts of that kind stay UTF-8.
+    QTest::newRow("GBK 目录, valid UTF-8 by chance")
+        << Encode("GBK", QStringLiteral("目录")) << "目录"
+        << "GB18030";
+    QTest::newRow("GBK 一 on a line of its own") << Encode("GBK", QStringLiteral("一\r\n")) << "一"
+                                                 << "GB18030";
+    QTest::newRow("UTF-8 accented words")
+        << Encode("UTF-8", QStringLiteral("café crème")) << "café crème"
+        << "UTF-8";
+    QTest::newRow("UTF-8 Russian sentence")
+        << Encode("UTF-8", QStringLiteral("Привет, как дела?")) << "Привет, как дела?"
+        << "UTF-8";
     QTest::newRow("ASCII") << QByteArray("just ASCII\n") << "just ASCII"
                            << "UTF-8";
     QTest::newRow("empty") << QByteArray() << ""
