@@ -7,6 +7,7 @@
 //     through one prepared INSERT in one transaction.
 //  3. One file of BIG megabytes (default 10): how long it is read (off the window's thread,
 //     with progress) and how long it is stored (on the window's thread).
+#include "bench/BenchSupport.h"
 #include "bench/LibraryGenerator.h"
 
 #include "app/GlobalManager.h"
@@ -29,28 +30,6 @@
 #include <malloc.h>
 
 namespace {
-
-// A figure of /proc/self/status in kB ("VmRSS", "VmHWM").
-long StatusKb(const char *key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key)) {
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
-
-// Lowers the peak figure to the present size, so that VmHWM measures from here on.
-void ResetPeak() {
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (reset.open(QIODevice::WriteOnly)) {
-        reset.write("5");
-    }
-}
 
 void WriteFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);

@@ -10,6 +10,7 @@
 //     /proc/self/status), against the size of the inflated document.
 // Each pair runs --repeat times (default 3) in this one process; the ratios of every round and
 // their medians are printed.
+#include "bench/BenchSupport.h"
 #include "bench/LibraryGenerator.h"
 
 #include "app/GlobalManager.h"
@@ -45,12 +46,12 @@ double CpuNow() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// The processor time of the last Seconds() call: on a busy machine it moves far less than
+// The processor time of the last SecondsWithCpu() call: on a busy machine it moves far less than
 // the wall clock (it leaves out waiting for the disk and for other processes).
 double LastCpuSeconds = 0;
 
-// Wall-clock seconds of the work.
-double Seconds(const std::function<void()> &work) {
+// Wall-clock seconds of the work; its processor time goes to LastCpuSeconds.
+double SecondsWithCpu(const std::function<void()> &work) {
     QElapsedTimer timer;
     const double cpuStart = CpuNow();
     timer.start();
@@ -63,26 +64,6 @@ double Median(QList<double> values) {
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
     return n % 2 == 1 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
-
-// A figure of /proc/self/status in kB ("VmRSS", "VmHWM").
-long StatusKb(const char *key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key)) {
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
-
-// Lowers the peak figure to the present size, so that VmHWM measures from here on.
-bool ResetPeak() {
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
 }
 
 // Notes when each stage of a job starts and when it made its last step, for the breakdown.
@@ -277,11 +258,11 @@ int main(int argc, char *argv[]) {
             // 1. Export.
             TStageClock exportStages;
             exportStages.Start();
-            const double exportSeconds = Seconds(
+            const double exportSeconds = SecondsWithCpu(
                 [&] { PackageJobs::ExportPackage(source, articles, package, exportStages); });
             const double exportCpu = LastCpuSeconds;
             QByteArray alone;
-            const double zlibSeconds = Seconds([&] { alone = CompressAlone(document); });
+            const double zlibSeconds = SecondsWithCpu([&] { alone = CompressAlone(document); });
             const double zlibCpu = LastCpuSeconds;
             exportCpuRatios << exportCpu / zlibCpu;
             const QByteArray file = ReadFile(package);
@@ -298,7 +279,7 @@ int main(int argc, char *argv[]) {
             std::printf("    %s\n",
                         qPrintable(exportStages.Breakdown(
                             {QStringLiteral("document"), QStringLiteral("compression")})));
-            const double textSeconds = Seconds([&] {
+            const double textSeconds = SecondsWithCpu([&] {
                 for (const TArticle *article : articles) {
                     source.GetArticleText(article->Id);
                 }
@@ -322,13 +303,13 @@ int main(int argc, char *argv[]) {
                 peakReset = ResetPeak();
                 before = StatusKb("VmRSS");
                 importStages.Start();
-                importSeconds = Seconds([&] { import.Run(importStages); });
+                importSeconds = SecondsWithCpu([&] { import.Run(importStages); });
                 importCpu = LastCpuSeconds;
                 peak = StatusKb("VmHWM");
                 stored = import.StoredCount();
             }
             const QString bareDir = EmptyLibrary(work.filePath(QStringLiteral("bare")));
-            const double bareSeconds = Seconds([&] {
+            const double bareSeconds = SecondsWithCpu([&] {
                 const QByteArray inflated = InflateAlone(ReadFile(package));
                 InsertRowByRow(DatabasePath(bareDir), rows);
             });
@@ -341,7 +322,7 @@ int main(int argc, char *argv[]) {
                         importSeconds, stored, bareSeconds, importRatios.last());
             std::printf("    processor time %.3f s against %.3f s: %.2fx\n", importCpu,
                         LastCpuSeconds, importCpuRatios.last());
-            const double parseSeconds = Seconds([&] {
+            const double parseSeconds = SecondsWithCpu([&] {
                 PackageReader::ReadDocument(
                     document, [](TArticle &, const TLineList &) {}, silent);
             });

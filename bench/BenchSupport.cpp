@@ -61,3 +61,21 @@ void TPlainConnection::Exec(const QString &sql) const {
         throw EDatabaseError(query.lastError().text());
     }
 }
+
+long StatusKb(const char *key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+bool ResetPeak() {
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    return reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+}

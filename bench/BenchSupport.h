@@ -14,6 +14,12 @@ double Seconds(const std::function<void()> &work);
 // copy's path. Raises EMxError when the copy fails.
 QString CopyLibrary(const QString &from, const QString &folder);
 
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+long StatusKb(const char *key);
+// Lowers the peak figure (VmHWM) to the present size, so that it measures from here on;
+// false when the system does not allow it.
+bool ResetPeak();
+
 // A plain connection for the bare statements that the store is measured against; closed with
 // the object. One at a time.
 class TPlainConnection {
