@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -60,6 +61,57 @@ double Seconds(const QElapsedTimer &timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// Lines of real prose about the given size: sentences of the sample texts in a random order.
+// Encoding detection meets real character frequencies here; text of uniformly random
+// characters (--random-hanzi) is its worst case, which no reader's file looks like.
+class TProseLines {
+public:
+    explicit TProseLines(const QString &folder) {
+        const QStringList names = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files);
+        for (const QString &name : names) {
+            QFile file(QDir(folder).filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            QString sentence;
+            for (const QChar c : QString::fromUtf8(file.readAll())) {
+                if (c == u'\n' || c == u'\r' || c == u'\u3000') {
+                    continue;
+                }
+                sentence += c;
+                if (c == u'。' || c == u'！' || c == u'？' || c == u'；') {
+                    FSentences.append(sentence);
+                    sentence.clear();
+                }
+            }
+        }
+        if (FSentences.isEmpty()) {
+            throw EMxError(QStringLiteral("no sample texts in %1").arg(folder));
+        }
+    }
+
+    // Lines of 20 to 60 characters or more (whole sentences) that add up to about the size
+    // the text takes in GBK.
+    QStringList Lines(int bytes) {
+        QStringList lines;
+        qsizetype size = 0;
+        while (size < bytes) {
+            QString line = QStringLiteral("\u3000\u3000");
+            const int length = 20 + FRandom.bounded(41);
+            while (line.size() < length) {
+                line += FSentences.at(FRandom.bounded(static_cast<int>(FSentences.size())));
+            }
+            size += line.size() * 2 + 2;
+            lines.append(line);
+        }
+        return lines;
+    }
+
+private:
+    QStringList FSentences;
+    QRandomGenerator FRandom{7};
+};
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -82,7 +134,11 @@ int main(int argc, char *argv[]) {
         QStringLiteral("Folder holding libProseFeed.so (default: the build's application "
                        "folder)."),
         QStringLiteral("DIR"), QStringLiteral(MX_BENCH_DIST_DIR));
-    parser.addOptions({files, size, big, modules});
+    const QCommandLineOption randomHanzi(
+        QStringLiteral("random-hanzi"),
+        QStringLiteral("Texts of uniformly random characters instead of real prose (the worst "
+                       "case of encoding detection)."));
+    parser.addOptions({files, size, big, modules, randomHanzi});
     parser.process(app);
     // The empty program: what the process holds before any text is made.
     const long rssAtStart = StatusKb("VmRSS");
@@ -97,11 +153,14 @@ int main(int argc, char *argv[]) {
         const auto forEachText =
             [&](const std::function<void(int, const QString &, const QStringList &)> &visit) {
                 TLibraryGenerator generator(7);
+                TProseLines prose(QStringLiteral(MX_BENCH_TEXTS_DIR));
                 for (int i = 0; i < fileCount; ++i) {
                     const bool gbk = i % 2 == 0;
                     // UTF-8 takes 3 bytes for a character where GBK takes 2.
+                    const int bytes = gbk ? fileBytes : fileBytes * 2 / 3;
                     visit(i, QStringLiteral("文章%1").arg(i + 1),
-                          generator.ArticleLines(gbk ? fileBytes : fileBytes * 2 / 3, i % 3 == 0));
+                          parser.isSet(randomHanzi) ? generator.ArticleLines(bytes, i % 3 == 0)
+                                                    : prose.Lines(bytes));
                 }
             };
         qint64 totalBytes = 0;
@@ -113,8 +172,9 @@ int main(int argc, char *argv[]) {
             WriteFile(folder + u'/' + title + QStringLiteral(".txt"), bytes);
             totalBytes += bytes.size();
         });
-        std::printf("Folder: %d files, %.1f MB (half GBK, half UTF-8)\n\n", fileCount,
-                    static_cast<double>(totalBytes) / 1e6);
+        std::printf("Folder: %d files, %.1f MB (half GBK, half UTF-8) of %s\n\n", fileCount,
+                    static_cast<double>(totalBytes) / 1e6,
+                    parser.isSet(randomHanzi) ? "random characters" : "real prose");
 
         // 1. The import, as the window runs it.
         const QString importDir =
