@@ -42,7 +42,12 @@ QString TLineList::Text() const {
     if (FEditor) {
         return FEditorText;
     }
+    qsizetype size = 0;
+    for (const QString &line : FLines) {
+        size += line.size() + 2;
+    }
     QString text;
+    text.reserve(size);
     for (const QString &line : FLines) {
         text += line;
         text += QStringLiteral("\r\n");
