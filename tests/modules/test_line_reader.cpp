@@ -3,11 +3,10 @@
 #include "modules/LinePacer/LineReaderWindow.h"
 #include "modules/PacerKit/PaceScale.h"
 #include "reading/ReaderService.h"
+#include "tests/modules/ReaderModuleChecks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLibrary>
-#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -238,14 +237,8 @@ void TestLineReader::infoOnScreen() {
 
 void TestLineReader::buttonsDoWhatTheKeysDo() {
     TReader reader(QStringLiteral(R"(<blockConfig rate="5" beepOnRefresh="0"/>)"));
-    const auto click = [&reader](const QString &text) {
-        for (QPushButton *button : reader.Window->findChildren<QPushButton *>()) {
-            if (button->text() == text) {
-                button->click();
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("no button ") + text));
+    const auto click = [&reader](const QString &caption) {
+        ClickButton(reader.Window.get(), caption);
     };
     click(QStringLiteral("＋ 加速"));
     QCOMPARE(reader.Settings.Rate(), 6);
@@ -269,40 +262,10 @@ void TestLineReader::buttonsDoWhatTheKeysDo() {
 }
 
 void TestLineReader::moduleThroughTheContract() {
-    QLibrary module(qEnvironmentVariable("MX_DIST_DIR") + QStringLiteral("/LinePacer"));
-    QVERIFY2(module.load(), qPrintable(module.errorString()));
-    const auto getInstance =
-        reinterpret_cast<TGetReaderInstance>(module.resolve(ReaderEntryPointName));
-    QVERIFY(getInstance != nullptr);
-    IReaderService *service = getInstance(qApp, QGuiApplication::primaryScreen());
-    void *other = &module;
-    QVERIFY(!service->QueryInterface("IStepPacerService", &other));
-    QVERIFY(other == nullptr);
-    QVERIFY(!service->QueryInterface(nullptr, &other));
-    QVERIFY(!service->QueryInterface("ILinePacerService", nullptr));
-    QVERIFY(service->QueryInterface("ILinePacerService", &other));
-    QCOMPARE(other, static_cast<void *>(service));
-    QCOMPARE(service->Release(), 1);
-
-    // The reading is modal: keys go to it while RunReading runs.
-    QWidget *seen = nullptr;
-    QTimer::singleShot(300, [&seen] {
-        seen = QApplication::activeModalWidget();
-        if (seen != nullptr) {
-            QTest::keyClick(seen, Qt::Key_Up);
-            QTest::keyClick(seen, Qt::Key_Escape);
-        }
-    });
-    service->RunReading(ThreeArticles, TBlockSettings::DefaultText, 1, 1);
-    QVERIFY(seen != nullptr);
-    QCOMPARE(service->GetConfig(),
-             QString(TBlockSettings::DefaultText).replace("rate=\"0\"", "rate=\"1\""));
-    // Nothing of the reading is left once RunReading has returned.
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        QVERIFY(window->objectName() != QLatin1String("LineReaderWindow"));
-    }
-    QCOMPARE(service->Release(), 0);
-    QVERIFY(module.unload());
+    CheckModuleThroughTheContract({QStringLiteral("LinePacer"), "ILinePacerService",
+                                   "IStepPacerService", TBlockSettings::DefaultText,
+                                   QStringLiteral("LineReaderWindow")},
+                                  ThreeArticles);
 }
 
 QTEST_MAIN(TestLineReader)

@@ -5,11 +5,10 @@
 #include "modules/StepPacer/StepReadingForm.h"
 #include "modules/StepPacer/StepView.h"
 #include "reading/ReaderService.h"
+#include "tests/modules/ReaderModuleChecks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLibrary>
-#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -340,14 +339,8 @@ void TestStepReader::infoOnScreen() {
 
 void TestStepReader::buttonsDoWhatTheKeysDo() {
     TReader reader(Keyed);
-    const auto click = [&reader](const QString &text) {
-        for (QToolButton *button : reader.Window->findChildren<QToolButton *>()) {
-            if (button->text() == text) {
-                button->click();
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("no button ") + text));
+    const auto click = [&reader](const QString &caption) {
+        ClickButton(reader.Window.get(), caption);
     };
     click(QStringLiteral("快 +"));
     QCOMPARE(reader.Settings.Rate(), 6);
@@ -373,40 +366,10 @@ void TestStepReader::buttonsDoWhatTheKeysDo() {
 }
 
 void TestStepReader::moduleThroughTheContract() {
-    QLibrary module(qEnvironmentVariable("MX_DIST_DIR") + QStringLiteral("/StepPacer"));
-    QVERIFY2(module.load(), qPrintable(module.errorString()));
-    const auto getInstance =
-        reinterpret_cast<TGetReaderInstance>(module.resolve(ReaderEntryPointName));
-    QVERIFY(getInstance != nullptr);
-    IReaderService *service = getInstance(qApp, QGuiApplication::primaryScreen());
-    void *other = &module;
-    QVERIFY(!service->QueryInterface("ILinePacerService", &other));
-    QVERIFY(other == nullptr);
-    QVERIFY(!service->QueryInterface(nullptr, &other));
-    QVERIFY(!service->QueryInterface("IStepPacerService", nullptr));
-    QVERIFY(service->QueryInterface("IStepPacerService", &other));
-    QCOMPARE(other, static_cast<void *>(service));
-    QCOMPARE(service->Release(), 1);
-
-    // The reading is modal: keys go to it while RunReading runs.
-    QWidget *seen = nullptr;
-    QTimer::singleShot(300, [&seen] {
-        seen = QApplication::activeModalWidget();
-        if (seen != nullptr) {
-            QTest::keyClick(seen, Qt::Key_Up);
-            QTest::keyClick(seen, Qt::Key_Escape);
-        }
-    });
-    service->RunReading(ThreeArticles, TFlashSettings::DefaultText, 1, 1);
-    QVERIFY(seen != nullptr);
-    QCOMPARE(service->GetConfig(),
-             QString(TFlashSettings::DefaultText).replace("rate=\"0\"", "rate=\"1\""));
-    // Nothing of the reading is left once RunReading has returned.
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        QVERIFY(window->objectName() != QLatin1String("StepReadingForm"));
-    }
-    QCOMPARE(service->Release(), 0);
-    QVERIFY(module.unload());
+    CheckModuleThroughTheContract({QStringLiteral("StepPacer"), "IStepPacerService",
+                                   "ILinePacerService", TFlashSettings::DefaultText,
+                                   QStringLiteral("StepReadingForm")},
+                                  ThreeArticles);
 }
 
 QTEST_MAIN(TestStepReader)
