@@ -3,16 +3,16 @@
 #include "util/Tools.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
+#include <chrono>
 #include <limits>
 #include <utility>
 
 namespace {
 
-// How often the progress of a file being waited for is passed on.
-constexpr int ProgressIntervalMs = 50;
+// How long the caller waits for a file before it handles events and passes the progress
+// on: short enough for a window that never seems stuck.
+constexpr auto EventInterval = std::chrono::milliseconds(20);
 
 // CountWords of the lines joined with CR LF after every line, without joining them: a line
 // break is no word character, so no word runs across it.
@@ -26,18 +26,55 @@ int CountLineWords(const QStringList &lines) {
 
 } // namespace
 
-TFileReadAhead::TFileReadAhead(IProseFeed &loader)
-    : FLoader(loader), FNotifier(std::make_unique<QObject>()) {
+TFileReadAhead::TFileReadAhead(IProseFeed &loader) : FLoader(loader) {
     // Set once for all reads: the handler is never replaced while a read is under way.
     FLoader.SetProgressHandler([this](qint64 done, qint64 total) {
         FTotal.store(total);
         FDone.store(done);
     });
+    FThread = std::thread([this] { Serve(); });
 }
 
 TFileReadAhead::~TFileReadAhead() {
-    Join();
+    {
+        const std::lock_guard lock(FMutex);
+        FStop = true;
+    }
+    FChanged.notify_all();
+    FThread.join();
     FLoader.SetProgressHandler({});
+}
+
+void TFileReadAhead::Serve() {
+    std::unique_lock lock(FMutex);
+    for (;;) {
+        FChanged.wait(lock, [this] { return FStop || FState == TState::Asked; });
+        if (FStop) {
+            return;
+        }
+        const QByteArray path = FPath;
+        lock.unlock();
+        TReadText read;
+        std::exception_ptr failure;
+        try {
+            read.Article = FLoader.LoadFile(path);
+            read.Encoding = FLoader.LastEncoding();
+            if (read.Article) {
+                read.WordCount = CountLineWords(read.Article->Lines);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        FRead = std::move(read);
+        FFailure = failure;
+        FState = TState::Done;
+        FChanged.notify_all();
+    }
+}
+
+void TFileReadAhead::WaitUntilIdleOrDone(std::unique_lock<std::mutex> &lock) {
+    FChanged.wait(lock, [this] { return FState != TState::Asked; });
 }
 
 void TFileReadAhead::ReadAhead(const QByteArray &path) {
@@ -47,75 +84,45 @@ void TFileReadAhead::ReadAhead(const QByteArray &path) {
 }
 
 void TFileReadAhead::Start(const QByteArray &path) {
-    Join();
-    FPath = path;
-    FRead = {};
-    FFailure = nullptr;
-    FFinished.store(false);
-    FDone.store(0);
-    FTotal.store(0);
-    QObject *notifier = FNotifier.get();
-    const int readNumber = ++FReadNumber;
-    FThread = std::thread([this, notifier, readNumber] {
-        try {
-            FRead.Article = FLoader.LoadFile(FPath);
-            FRead.Encoding = FLoader.LastEncoding();
-            if (FRead.Article) {
-                FRead.WordCount = CountLineWords(FRead.Article->Lines);
-            }
-        } catch (...) {
-            FFailure = std::current_exception();
-        }
-        FFinished.store(true);
-        if (QCoreApplication::instance() == nullptr) {
-            return; // the caller joins without waiting for events
-        }
-        // Posted, so it ends a wait that has not begun yet as well.
-        QMetaObject::invokeMethod(
-            notifier,
-            [this, readNumber] {
-                // A read that nobody waited for must not end the wait for a later one.
-                if (FWait != nullptr && readNumber == FReadNumber) {
-                    FWait->quit();
-                }
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void TFileReadAhead::Join() {
-    if (FThread.joinable()) {
-        FThread.join();
+    {
+        std::unique_lock lock(FMutex);
+        // A file read ahead and not asked for is dropped once its read is over.
+        WaitUntilIdleOrDone(lock);
+        FRead = {};
+        FFailure = nullptr;
+        FDone.store(0);
+        FTotal.store(0);
+        FPath = path;
+        FState = TState::Asked;
     }
+    FChanged.notify_all();
 }
 
 TReadText TFileReadAhead::Take(const QByteArray &path, const TProgress &progress) {
     if (FPath != path) {
         Start(path); // a file read ahead that is not asked for (cannot happen in order) is dropped
     }
-    if (!FFinished.load() && QCoreApplication::instance() != nullptr) {
-        QEventLoop wait;
-        QTimer tick;
-        tick.setInterval(ProgressIntervalMs);
-        QObject::connect(&tick, &QTimer::timeout, &wait, [&] {
-            if (progress) {
-                progress(FDone.load(), FTotal.load());
-            }
-        });
-        tick.start();
-        FWait = &wait;
-        if (!FFinished.load()) {
-            wait.exec();
+    std::unique_lock lock(FMutex);
+    while (!FChanged.wait_for(lock, EventInterval, [this] { return FState == TState::Done; })) {
+        lock.unlock();
+        if (progress) {
+            progress(FDone.load(), FTotal.load());
         }
-        FWait = nullptr;
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::processEvents();
+        }
+        lock.lock();
     }
-    Join();
+    FState = TState::Idle;
+    FPath.clear();
+    TReadText read = std::exchange(FRead, {});
+    const std::exception_ptr failure = std::exchange(FFailure, nullptr);
+    lock.unlock();
     if (progress) {
         progress(FDone.load(), FTotal.load());
     }
-    FPath.clear();
-    if (FFailure) {
-        std::rethrow_exception(std::exchange(FFailure, nullptr));
+    if (failure) {
+        std::rethrow_exception(failure);
     }
-    return std::exchange(FRead, {});
+    return read;
 }

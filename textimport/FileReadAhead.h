@@ -3,15 +3,14 @@
 #include "textimport/ProseFeed.h"
 
 #include <QByteArray>
-#include <QObject>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
-
-class QEventLoop;
 
 // One file as the loader read it.
 struct TReadText {
@@ -23,9 +22,10 @@ struct TReadText {
 };
 
 // Reads the text files of a run through the loader on a thread of its own, one file ahead:
-// while the caller stores one file, the next is read. The loader sees one LoadFile at a
-// time. While the caller waits for a file, its thread handles events and the read's
-// progress is passed on, so a big file never freezes the window.
+// while the caller stores one file, the next is read. One thread serves the whole run (a
+// thread per file cost more than reading a small file), and the loader sees one LoadFile
+// at a time. While the caller waits for a file, its thread keeps handling events and the
+// read's progress is passed on, so a big file never freezes the window.
 class TFileReadAhead {
 public:
     using TProgress = std::function<void(qint64 done, qint64 total)>;
@@ -43,19 +43,23 @@ public:
     TReadText Take(const QByteArray &path, const TProgress &progress);
 
 private:
+    enum class TState { Idle, Asked, Done };
+
     void Start(const QByteArray &path);
-    void Join();
+    void WaitUntilIdleOrDone(std::unique_lock<std::mutex> &lock);
+    void Serve();
 
     IProseFeed &FLoader;
-    std::thread FThread;
-    QByteArray FPath; // the file being read or read; empty when none
+    QByteArray FPath; // the file asked for and not yet taken; empty when none
+    // Shared with the reading thread, under FMutex.
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    TState FState = TState::Idle;
+    bool FStop = false;
     TReadText FRead;
     std::exception_ptr FFailure;
-    std::atomic<bool> FFinished{false};
+    // Written by the loader's progress handler while it reads.
     std::atomic<qint64> FDone{0};
     std::atomic<qint64> FTotal{0};
-    // Receives the end of a read on the caller's thread and ends the wait for it.
-    std::unique_ptr<QObject> FNotifier;
-    QEventLoop *FWait = nullptr;
-    int FReadNumber = 0; // counts the reads started; touched on the caller's thread only
+    std::thread FThread; // last: it starts once everything it uses is there
 };
