@@ -1,6 +1,7 @@
 #include "util/TextDecoding.h"
 
 #include "util/Errors.h"
+#include "util/PieceDecoder.h"
 
 #include <QStringDecoder>
 
@@ -109,8 +110,7 @@ struct TReading {
 
 TReading ReadAs(const char *encoding, const QByteArray &sample) {
     TReading reading;
-    QStringDecoder decoder(encoding);
-    const QString text = decoder.decode(sample);
+    const QString text = DecodeText(encoding, sample);
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t u = text.at(i).unicode();
         if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
@@ -269,7 +269,7 @@ bool ShortGbkPassingAsUtf8(const QByteArray &bytes) {
     if (nonAscii == 0) {
         return false;
     }
-    const QString gb = QStringDecoder("GB18030").decode(bytes);
+    const QString gb = DecodeText("GB18030", bytes);
     for (const QChar c : gb) {
         if (c.unicode() >= 0x80 && !(c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)) {
             return false;
@@ -300,8 +300,7 @@ QString DecodeFileName(const QByteArray &name) {
     if (IsStrictUtf8(name)) {
         return QString::fromUtf8(name);
     }
-    QStringDecoder decoder("GB18030");
-    return decoder.decode(name);
+    return DecodeText("GB18030", name);
 }
 
 QString DecodePath(const QByteArray &path) {
@@ -548,8 +547,8 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
         if (!firstPass) {
             Rewind(file.Fd(), guess.BomLength);
         }
-        QStringDecoder decoder(guess.Name.toLatin1().constData());
-        if (!decoder.isValid()) {
+        TPieceDecoder decoder(guess.Name.toLatin1().constData());
+        if (!decoder.IsValid()) {
             throw EMxError(QStringLiteral("无法解码 %1 编码的文件").arg(guess.Name));
         }
         TUtf8Validator validator = firstPass ? head : TUtf8Validator();
@@ -571,7 +570,7 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
                 fallbackSample = piece;
                 break;
             }
-            const QString text = decoder.decode(piece);
+            const QString text = decoder.Decode(piece);
             for (const QChar c : text) {
                 if (c.unicode() == 0) {
                     throw NotText();

@@ -1,5 +1,6 @@
 // Reading text files of every encoding a Chinese user's files come in.
 #include "util/Errors.h"
+#include "util/PieceDecoder.h"
 #include "util/TextDecoding.h"
 
 #include <QStringEncoder>
@@ -68,6 +69,8 @@ private slots:
     void DecodeFileName();
     void StrictUtf8_data();
     void StrictUtf8();
+    void PieceDecoderMatchesTheConverterAtEveryCut_data();
+    void PieceDecoderMatchesTheConverterAtEveryCut();
 };
 
 void TestTextDecoding::ReadsEveryEncoding_data() {
@@ -308,6 +311,42 @@ void TestTextDecoding::StrictUtf8() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
     QCOMPARE(IsStrictUtf8(bytes), valid);
+}
+
+void TestTextDecoding::PieceDecoderMatchesTheConverterAtEveryCut_data() {
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray gbk = Encode("GBK", Poem + QStringLiteral("，ab１２€"));
+    QTest::newRow("GBK and ASCII") << QByteArray("GB18030") << gbk;
+    QTest::newRow("user-defined and private-use areas")
+        << QByteArray("GB18030") << QByteArray("\xAA\xA1\xFE\xFE\xA1\x40\xA7\xA0x");
+    QTest::newRow("four-byte characters after two-byte ones")
+        << QByteArray("GB18030") << Encode("GB18030", BeyondGbk + Poem);
+    QTest::newRow("lead before an invalid trail")
+        << QByteArray("GB18030") << gbk + QByteArray("\xB0\x7F\xB0 a\xB0\x3A") + gbk;
+    QTest::newRow("bytes that begin nothing")
+        << QByteArray("GB18030") << QByteArray("a\x80\xFF") + gbk;
+    QTest::newRow("lead byte cut off at the end") << QByteArray("GB18030") << gbk + "\xB0";
+    QTest::newRow("Big5 through the converter")
+        << QByteArray("Big5") << Encode("Big5", Traditional);
+}
+
+void TestTextDecoding::PieceDecoderMatchesTheConverterAtEveryCut() {
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, bytes);
+    const QString whole = QStringDecoder(encoding.constData()).decode(bytes);
+    QCOMPARE(DecodeText(encoding.constData(), bytes), whole);
+    for (qsizetype first = 0; first <= bytes.size(); ++first) {
+        for (qsizetype second = first; second <= bytes.size(); ++second) {
+            TPieceDecoder decoder(encoding.constData());
+            QVERIFY(decoder.IsValid());
+            QString text = decoder.Decode(QByteArrayView(bytes).first(first));
+            text += decoder.Decode(QByteArrayView(bytes).sliced(first, second - first));
+            text += decoder.Decode(QByteArrayView(bytes).sliced(second));
+            QVERIFY2(text == whole,
+                     qPrintable(QStringLiteral("cut at %1 and %2").arg(first).arg(second)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTextDecoding)

@@ -1,0 +1,119 @@
+#include "util/PieceDecoder.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Two-byte GB18030: a lead byte 0x81-0xFE and a trail byte 0x40-0x7E or 0x80-0xFE.
+constexpr unsigned FirstLead = 0x81;
+constexpr unsigned LastLead = 0xFE;
+constexpr unsigned FirstTrail = 0x40;
+constexpr unsigned LastTrail = 0xFE;
+constexpr unsigned Leads = LastLead - FirstLead + 1;
+constexpr unsigned Trails = LastTrail - FirstTrail + 1; // 0x7F included, never filled
+
+bool IsLead(unsigned byte) {
+    return byte >= FirstLead && byte <= LastLead;
+}
+
+bool IsTrail(unsigned byte) {
+    return byte >= FirstTrail && byte <= LastTrail && byte != 0x7F;
+}
+
+// What the converter makes of every two-byte character, or null when it does not make one
+// UTF-16 unit of each (then the converter reads everything).
+using TTwoByteTable = std::array<char16_t, Leads * Trails>;
+
+std::unique_ptr<TTwoByteTable> MakeTwoByteTable() {
+    auto table = std::make_unique<TTwoByteTable>();
+    table->fill(0);
+    for (unsigned lead = FirstLead; lead <= LastLead; ++lead) {
+        QByteArray row;
+        for (unsigned trail = FirstTrail; trail <= LastTrail; ++trail) {
+            if (IsTrail(trail)) {
+                row.append(static_cast<char>(lead)).append(static_cast<char>(trail));
+            }
+        }
+        QStringDecoder converter("GB18030");
+        const QString units = converter.decode(row);
+        if (converter.hasError() || units.size() != row.size() / 2) {
+            return nullptr;
+        }
+        qsizetype next = 0;
+        for (unsigned trail = FirstTrail; trail <= LastTrail; ++trail) {
+            if (IsTrail(trail)) {
+                const char16_t unit = units.at(next++).unicode();
+                if (QChar::isSurrogate(unit)) {
+                    return nullptr;
+                }
+                (*table)[(lead - FirstLead) * Trails + (trail - FirstTrail)] = unit;
+            }
+        }
+    }
+    return table;
+}
+
+const TTwoByteTable *TwoByteTable() {
+    static const std::unique_ptr<TTwoByteTable> table = MakeTwoByteTable();
+    return table.get();
+}
+
+} // namespace
+
+TPieceDecoder::TPieceDecoder(const char *encoding)
+    : FConverter(encoding), FTable(FConverter.isValid() && std::strcmp(encoding, "GB18030") == 0 &&
+                                   TwoByteTable() != nullptr) {}
+
+QString TPieceDecoder::Decode(QByteArrayView piece) {
+    if (!FTable) {
+        return FConverter.decode(piece);
+    }
+    QByteArray joined;
+    if (!FCarry.isEmpty()) {
+        joined = FCarry + piece.toByteArray();
+        FCarry.clear();
+        piece = joined;
+    }
+    const TTwoByteTable &table = *TwoByteTable();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(piece.data());
+    const qsizetype size = piece.size();
+    QString text(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned byte = bytes[i];
+        if (byte < 0x80) {
+            *out++ = static_cast<char16_t>(byte);
+            ++i;
+            continue;
+        }
+        if (!IsLead(byte)) {
+            break;
+        }
+        if (i + 1 == size) {
+            FCarry = QByteArray(1, static_cast<char>(byte)); // the trail comes with the next piece
+            ++i;
+            break;
+        }
+        const unsigned trail = bytes[i + 1];
+        if (!IsTrail(trail)) {
+            break; // a four-byte character or an invalid byte
+        }
+        *out++ = table[(byte - FirstLead) * Trails + (trail - FirstTrail)];
+        i += 2;
+    }
+    text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+    if (i < size) {
+        // From a character's start on, the converter reads as if it had read all before.
+        FTable = false;
+        text += FConverter.decode(piece.sliced(i));
+    }
+    return text;
+}
+
+QString DecodeText(const char *encoding, QByteArrayView bytes) {
+    // A lead byte cut off at the very end makes nothing, as with the converter.
+    return TPieceDecoder(encoding).Decode(bytes);
+}
