@@ -8,11 +8,18 @@
 #include <limits>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace {
 
 // How long the caller waits for a file before it handles events and passes the progress
 // on: short enough for a window that never seems stuck.
 constexpr auto EventInterval = std::chrono::milliseconds(20);
+// What may wait read ahead: files of at most ReadAheadMaxBytes each, together at most
+// ReadAheadBudget bytes on the disk and ReadAheadMaxFiles files.
+constexpr qint64 ReadAheadMaxBytes = 8 << 20;
+constexpr qint64 ReadAheadBudget = 16 << 20;
+constexpr qsizetype ReadAheadMaxFiles = 64;
 
 // CountWords of the lines joined with CR LF after every line, without joining them: a line
 // break is no word character, so no word runs across it.
@@ -24,9 +31,15 @@ int CountLineWords(const QStringList &lines) {
     return static_cast<int>(qMin<qint64>(words, std::numeric_limits<int>::max()));
 }
 
+qint64 FileSize(const QByteArray &path) {
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 ? static_cast<qint64>(status.st_size) : 0;
+}
+
 } // namespace
 
-TFileReadAhead::TFileReadAhead(IProseFeed &loader) : FLoader(loader) {
+TFileReadAhead::TFileReadAhead(IProseFeed &loader, QList<QByteArray> paths)
+    : FLoader(loader), FPaths(std::move(paths)) {
     // Set once for all reads: the handler is never replaced while a read is under way.
     FLoader.SetProgressHandler([this](qint64 done, qint64 total) {
         FTotal.store(total);
@@ -45,65 +58,54 @@ TFileReadAhead::~TFileReadAhead() {
     FLoader.SetProgressHandler({});
 }
 
+bool TFileReadAhead::MayRead(qsizetype index, qint64 size) const {
+    const bool next = index == FTaken; // nothing waits read ahead
+    if (size > ReadAheadMaxBytes) {
+        // Two big texts are never held at once: a big one is read for a caller holding none.
+        return next && FCallerWaits;
+    }
+    return next || (FReadyBytes + size <= ReadAheadBudget &&
+                    static_cast<qsizetype>(FReady.size()) < ReadAheadMaxFiles);
+}
+
 void TFileReadAhead::Serve() {
-    std::unique_lock lock(FMutex);
-    for (;;) {
-        FChanged.wait(lock, [this] { return FStop || FState == TState::Asked; });
-        if (FStop) {
-            return;
+    for (qsizetype index = 0; index < FPaths.size(); ++index) {
+        const QByteArray &path = FPaths.at(index);
+        const qint64 size = FileSize(path);
+        {
+            std::unique_lock lock(FMutex);
+            FChanged.wait(lock, [&] { return FStop || MayRead(index, size); });
+            if (FStop) {
+                return;
+            }
+            FDone.store(0);
+            FTotal.store(0);
         }
-        const QByteArray path = FPath;
-        lock.unlock();
-        TReadText read;
-        std::exception_ptr failure;
+        TDone done;
+        done.Size = size;
         try {
-            read.Article = FLoader.LoadFile(path);
-            read.Encoding = FLoader.LastEncoding();
-            if (read.Article) {
-                read.WordCount = CountLineWords(read.Article->Lines);
+            done.Read.Article = FLoader.LoadFile(path);
+            done.Read.Encoding = FLoader.LastEncoding();
+            if (done.Read.Article) {
+                done.Read.WordCount = CountLineWords(done.Read.Article->Lines);
             }
         } catch (...) {
-            failure = std::current_exception();
+            done.Failure = std::current_exception();
         }
-        lock.lock();
-        FRead = std::move(read);
-        FFailure = failure;
-        FState = TState::Done;
+        {
+            const std::lock_guard lock(FMutex);
+            FReadyBytes += size;
+            FReady.push_back(std::move(done));
+        }
         FChanged.notify_all();
     }
 }
 
-void TFileReadAhead::WaitUntilIdleOrDone(std::unique_lock<std::mutex> &lock) {
-    FChanged.wait(lock, [this] { return FState != TState::Asked; });
-}
-
-void TFileReadAhead::ReadAhead(const QByteArray &path) {
-    if (FPath.isEmpty()) {
-        Start(path);
-    }
-}
-
-void TFileReadAhead::Start(const QByteArray &path) {
-    {
-        std::unique_lock lock(FMutex);
-        // A file read ahead and not asked for is dropped once its read is over.
-        WaitUntilIdleOrDone(lock);
-        FRead = {};
-        FFailure = nullptr;
-        FDone.store(0);
-        FTotal.store(0);
-        FPath = path;
-        FState = TState::Asked;
-    }
-    FChanged.notify_all();
-}
-
-TReadText TFileReadAhead::Take(const QByteArray &path, const TProgress &progress) {
-    if (FPath != path) {
-        Start(path); // a file read ahead that is not asked for (cannot happen in order) is dropped
-    }
+TReadText TFileReadAhead::Take(const TProgress &progress) {
     std::unique_lock lock(FMutex);
-    while (!FChanged.wait_for(lock, EventInterval, [this] { return FState == TState::Done; })) {
+    FCallerWaits = true; // which may let the reading thread go on to a big file
+    FChanged.notify_all();
+    while (!FChanged.wait_for(lock, EventInterval, [this] { return !FReady.empty(); })) {
         lock.unlock();
         if (progress) {
             progress(FDone.load(), FTotal.load());
@@ -113,16 +115,18 @@ TReadText TFileReadAhead::Take(const QByteArray &path, const TProgress &progress
         }
         lock.lock();
     }
-    FState = TState::Idle;
-    FPath.clear();
-    TReadText read = std::exchange(FRead, {});
-    const std::exception_ptr failure = std::exchange(FFailure, nullptr);
+    TDone done = std::move(FReady.front());
+    FReady.pop_front();
+    FReadyBytes -= done.Size;
+    ++FTaken;
+    FCallerWaits = false;
     lock.unlock();
+    FChanged.notify_all();
     if (progress) {
-        progress(FDone.load(), FTotal.load());
+        progress(done.Size, done.Size);
     }
-    if (failure) {
-        std::rethrow_exception(failure);
+    if (done.Failure) {
+        std::rethrow_exception(done.Failure);
     }
-    return read;
+    return std::move(done.Read);
 }

@@ -3,9 +3,11 @@
 #include "textimport/ProseFeed.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -21,43 +23,48 @@ struct TReadText {
     int WordCount = 0;
 };
 
-// Reads the text files of a run through the loader on a thread of its own, one file ahead:
-// while the caller stores one file, the next is read. One thread serves the whole run (a
-// thread per file cost more than reading a small file), and the loader sees one LoadFile
-// at a time. While the caller waits for a file, its thread keeps handling events and the
-// read's progress is passed on, so a big file never freezes the window.
+// Reads the text files of a run through the loader, in their order, on one thread of its own
+// that runs ahead of the caller: while the caller stores one file, the next ones are read. The
+// store's checkpoints stall it now and then for tens of milliseconds, in which many small files
+// are read, so a few megabytes of small files may wait; a big file is only read when the caller
+// asks for it. The loader sees one LoadFile at a time. While the caller waits for a file, its
+// thread keeps handling events and the read's progress is passed on, so a big file never
+// freezes the window.
 class TFileReadAhead {
 public:
     using TProgress = std::function<void(qint64 done, qint64 total)>;
 
-    explicit TFileReadAhead(IProseFeed &loader);
-    // Waits for a read still under way (a file read ahead of a cancel is dropped).
+    TFileReadAhead(IProseFeed &loader, QList<QByteArray> paths);
+    // Waits for the read under way; what was read ahead and not taken (after a cancel) is
+    // dropped.
     ~TFileReadAhead();
 
     TFileReadAhead(const TFileReadAhead &) = delete;
     TFileReadAhead &operator=(const TFileReadAhead &) = delete;
 
-    // Starts reading a file, unless one is being read or waits to be taken.
-    void ReadAhead(const QByteArray &path);
-    // The record of this file (read now when it was not read ahead); raises the read's error.
-    TReadText Take(const QByteArray &path, const TProgress &progress);
+    // The record of the next file of the list; raises the error of its read.
+    TReadText Take(const TProgress &progress);
 
 private:
-    enum class TState { Idle, Asked, Done };
+    struct TDone {
+        TReadText Read;
+        std::exception_ptr Failure;
+        qint64 Size = 0;
+    };
 
-    void Start(const QByteArray &path);
-    void WaitUntilIdleOrDone(std::unique_lock<std::mutex> &lock);
     void Serve();
+    bool MayRead(qsizetype index, qint64 size) const;
 
     IProseFeed &FLoader;
-    QByteArray FPath; // the file asked for and not yet taken; empty when none
+    const QList<QByteArray> FPaths;
     // Shared with the reading thread, under FMutex.
     std::mutex FMutex;
     std::condition_variable FChanged;
-    TState FState = TState::Idle;
     bool FStop = false;
-    TReadText FRead;
-    std::exception_ptr FFailure;
+    qsizetype FTaken = 0;      // files handed to the caller
+    bool FCallerWaits = false; // in Take: the caller holds no file
+    std::deque<TDone> FReady;  // read and not yet taken, in order
+    qint64 FReadyBytes = 0;    // their sizes on the disk
     // Written by the loader's progress handler while it reads.
     std::atomic<qint64> FDone{0};
     std::atomic<qint64> FTotal{0};

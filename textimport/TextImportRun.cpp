@@ -15,29 +15,7 @@
 
 #include <memory>
 
-#include <sys/stat.h>
-
 namespace {
-
-// A file larger than this is not read ahead: two big texts are never held at once.
-constexpr qint64 ReadAheadMaxBytes = 8 << 20;
-
-// Starts reading the first text file from position `from` on, when it is small enough to be
-// held beside the one being stored.
-template <typename TIsText>
-void ReadNextAhead(TFileReadAhead &reader, const QList<QByteArray> &files, qsizetype from,
-                   const TIsText &isText) {
-    for (qsizetype j = from; j < files.size(); ++j) {
-        if (isText(j)) {
-            struct stat status {};
-            if (::stat(files.at(j).constData(), &status) == 0 &&
-                status.st_size <= ReadAheadMaxBytes) {
-                reader.ReadAhead(files.at(j));
-            }
-            return;
-        }
-    }
-}
 
 QString ErrorText(const std::exception_ptr &failure) {
     try {
@@ -96,27 +74,31 @@ TImportResult TTextImportRun::Run(const QString &folderText, const TImportHooks 
         loader.SetOptions(-1, 1);
         loader.SetOption(1);
         const QList<QByteArray> files = ListFiles(QFile::encodeName(folder));
-        const auto isText = [&files](qsizetype i) {
-            return LowerFileExt(DecodePath(files.at(i))) == QLatin1String("txt");
-        };
-        TFileReadAhead reader(loader);
+        QList<QByteArray> texts;
+        for (const QByteArray &path : files) {
+            if (LowerFileExt(DecodePath(path)) == QLatin1String("txt")) {
+                texts.append(path);
+            }
+        }
+        // Reads the texts in this order, ahead of the stores below.
+        TFileReadAhead reader(loader, texts);
+        qsizetype nextText = 0;
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (hooks.Canceled && hooks.Canceled()) {
                 result.Canceled = true;
                 break;
             }
             const QByteArray &path = files.at(i);
-            if (isText(i)) {
+            if (nextText < texts.size() && texts.at(nextText) == path) {
+                ++nextText;
                 TImportedFile file;
                 file.Path = DecodePath(path);
                 try {
-                    const TReadText read = reader.Take(path, hooks.Progress);
+                    const TReadText read = reader.Take(hooks.Progress);
                     const TArticleDTO *loaded = read.Article.get();
                     if (loaded == nullptr) {
                         throw EMxError(QStringLiteral("文本导入模块没有返回文章"));
                     }
-                    // The next text file is read while this one is stored.
-                    ReadNextAhead(reader, files, i + 1, isText);
                     const QString dir = bookName();
                     if (dir.isEmpty()) {
                         throw EMxError(Const::Message(Const::EmptyBookName));
