@@ -57,9 +57,9 @@ struct TImportResult {
 
 // The batch import of every txt file (any letter case) below a folder into one book, through
 // the text-loader module of the application folder. The files are read on one thread of
-// the run's own, ahead of the storing (TFileReadAhead), while the caller's thread stores them through
-// the article service and handles its events; a file that fails is reported and the run
-// goes on.
+// the run's own, ahead of the storing (TFileReadAhead), while the caller's thread stores
+// them through the article service and handles its events; a file that fails is reported
+// and the run goes on.
 class TTextImportRun {
 public:
     TTextImportRun(IBlockService &service, QString appDir);
