@@ -3,8 +3,8 @@
 #include "util/Tools.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
-#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -12,9 +12,6 @@
 
 namespace {
 
-// How long the caller waits for a file before it handles events and passes the progress
-// on: short enough for a window that never seems stuck.
-constexpr auto EventInterval = std::chrono::milliseconds(20);
 // What may wait read ahead: files of at most ReadAheadMaxBytes each, together at most
 // ReadAheadBudget bytes on the disk and ReadAheadMaxFiles files.
 constexpr qint64 ReadAheadMaxBytes = 8 << 20;
@@ -41,9 +38,20 @@ qint64 FileSize(const QByteArray &path) {
 TFileReadAhead::TFileReadAhead(IProseFeed &loader, QList<QByteArray> paths)
     : FLoader(loader), FPaths(std::move(paths)) {
     // Set once for all reads: the handler is never replaced while a read is under way.
+    // While the caller waits, the file being read is the one it waits for: each piece's
+    // progress is passed on to it at once.
     FLoader.SetProgressHandler([this](qint64 done, qint64 total) {
-        FTotal.store(total);
-        FDone.store(done);
+        const std::lock_guard lock(FMutex);
+        if (FWait != nullptr) {
+            QMetaObject::invokeMethod(
+                FWait,
+                [this, done, total] {
+                    if (FWaitProgress != nullptr && *FWaitProgress) {
+                        (*FWaitProgress)(done, total);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
     });
     FThread = std::thread([this] { Serve(); });
 }
@@ -78,8 +86,6 @@ void TFileReadAhead::Serve() {
             if (FStop) {
                 return;
             }
-            FDone.store(0);
-            FTotal.store(0);
         }
         TDone done;
         done.Size = size;
@@ -96,6 +102,10 @@ void TFileReadAhead::Serve() {
             const std::lock_guard lock(FMutex);
             FReadyBytes += size;
             FReady.push_back(std::move(done));
+            if (FWait != nullptr) {
+                // Posted, so it also ends a wait whose loop has not begun yet.
+                QMetaObject::invokeMethod(FWait, &QEventLoop::quit, Qt::QueuedConnection);
+            }
         }
         FChanged.notify_all();
     }
@@ -105,16 +115,19 @@ TReadText TFileReadAhead::Take(const TProgress &progress) {
     std::unique_lock lock(FMutex);
     FCallerWaits = true; // which may let the reading thread go on to a big file
     FChanged.notify_all();
-    while (!FChanged.wait_for(lock, EventInterval, [this] { return !FReady.empty(); })) {
+    if (FReady.empty() && QCoreApplication::instance() != nullptr) {
+        // The window's thread handles its events while it waits.
+        QEventLoop wait;
+        FWait = &wait;
+        FWaitProgress = &progress;
         lock.unlock();
-        if (progress) {
-            progress(FDone.load(), FTotal.load());
-        }
-        if (QCoreApplication::instance() != nullptr) {
-            QCoreApplication::processEvents();
-        }
+        wait.exec();
         lock.lock();
+        FWait = nullptr;
+        FWaitProgress = nullptr;
+        // What the reading thread posted to the loop and it did not run goes with it.
     }
+    FChanged.wait(lock, [this] { return !FReady.empty(); });
     TDone done = std::move(FReady.front());
     FReady.pop_front();
     FReadyBytes -= done.Size;

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QList>
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -13,6 +12,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+class QEventLoop;
 
 // One file as the loader read it.
 struct TReadText {
@@ -61,12 +62,12 @@ private:
     std::mutex FMutex;
     std::condition_variable FChanged;
     bool FStop = false;
-    qsizetype FTaken = 0;      // files handed to the caller
-    bool FCallerWaits = false; // in Take: the caller holds no file
-    std::deque<TDone> FReady;  // read and not yet taken, in order
-    qint64 FReadyBytes = 0;    // their sizes on the disk
-    // Written by the loader's progress handler while it reads.
-    std::atomic<qint64> FDone{0};
-    std::atomic<qint64> FTotal{0};
+    qsizetype FTaken = 0;        // files handed to the caller
+    bool FCallerWaits = false;   // in Take: the caller holds no file
+    QEventLoop *FWait = nullptr; // the caller's wait for the next file, to be ended
+    std::deque<TDone> FReady;    // read and not yet taken, in order
+    qint64 FReadyBytes = 0;      // their sizes on the disk
+    // The progress handler of the caller's wait (set and read on the caller's thread only).
+    const TProgress *FWaitProgress = nullptr;
     std::thread FThread; // last: it starts once everything it uses is there
 };
