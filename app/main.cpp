@@ -2,6 +2,7 @@
 // the window goes before the settings, which write Config.ini once more when they go.
 #include "app/Addresses.h"
 #include "app/Application.h"
+#include "app/FirstPaint.h"
 #include "app/GlobalManager.h"
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
@@ -11,10 +12,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -41,45 +40,6 @@ void LoadQtTranslation(QApplication &app) {
     }
 }
 
-// Start-up measurement for development: with MX_REPORT_STARTUP=1 the time from the first
-// statement of main to the first painted window goes to stderr; with MX_QUIT_AFTER_SHOW=1
-// the program then ends.
-class TStartupReport : public QObject {
-public:
-    TStartupReport(QWidget *window, const QElapsedTimer &clock) : FWindow(window), FClock(clock) {
-        if (qEnvironmentVariableIntValue("MX_REPORT_STARTUP") == 1 ||
-            qEnvironmentVariableIntValue("MX_QUIT_AFTER_SHOW") == 1) {
-            FWindow->installEventFilter(this);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == FWindow && !FDone &&
-            (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) {
-            FDone = true;
-            FWindow->removeEventFilter(this);
-            // After this paint has reached the screen.
-            QTimer::singleShot(0, FWindow, [this] { Finish(); });
-        }
-        return false;
-    }
-
-private:
-    void Finish() {
-        if (qEnvironmentVariableIntValue("MX_REPORT_STARTUP") == 1) {
-            std::fprintf(stderr, "startup: %lld ms\n", static_cast<long long>(FClock.elapsed()));
-        }
-        if (qEnvironmentVariableIntValue("MX_QUIT_AFTER_SHOW") == 1) {
-            FWindow->close();
-        }
-    }
-
-    QWidget *FWindow;
-    const QElapsedTimer &FClock;
-    bool FDone = false;
-};
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -99,7 +59,22 @@ int main(int argc, char *argv[]) {
 
     try {
         TMainForm form(settings);
-        TStartupReport report(&form, startClock);
+        // Start-up measurement for development: with MX_REPORT_STARTUP=1 the time from the
+        // first statement of main to the first painted window goes to stderr; with
+        // MX_QUIT_AFTER_SHOW=1 the program then ends.
+        const bool report = qEnvironmentVariableIntValue("MX_REPORT_STARTUP") == 1;
+        const bool quit = qEnvironmentVariableIntValue("MX_QUIT_AFTER_SHOW") == 1;
+        if (report || quit) {
+            AfterFirstPaint(&form, [&form, &startClock, report, quit] {
+                if (report) {
+                    std::fprintf(stderr, "startup: %lld ms\n",
+                                 static_cast<long long>(startClock.elapsed()));
+                }
+                if (quit) {
+                    form.close();
+                }
+            });
+        }
         form.show();
         return TApplication::exec();
     } catch (const std::exception &error) {

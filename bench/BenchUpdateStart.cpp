@@ -16,6 +16,7 @@
 // "--child APP_DIR ADDRESS STAY_MS" ("-" for no address), which prints "paint MS" at its
 // first painted window and closes STAY_MS later.
 #include "app/Application.h"
+#include "app/FirstPaint.h"
 #include "app/GlobalManager.h"
 #include "app/MainForm.h"
 #include "app/ThemeManager.h"
@@ -43,36 +44,6 @@ const QString ListPath = QStringLiteral("/jsp/download/product/reader/patch.xml"
 
 // ---- the program's side --------------------------------------------------------------------
 
-// Prints the time of the window's first paint once that paint is done.
-class TPaintWatch : public QObject {
-public:
-    TPaintWatch(QWidget *window, const QElapsedTimer &clock, int stayMs)
-        : FWindow(window), FClock(clock), FStayMs(stayMs) {
-        FWindow->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == FWindow && !FDone &&
-            (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) {
-            FDone = true;
-            FWindow->removeEventFilter(this);
-            QTimer::singleShot(0, FWindow, [this] {
-                std::printf("paint %lld\n", static_cast<long long>(FClock.elapsed()));
-                std::fflush(stdout);
-                QTimer::singleShot(FStayMs, FWindow, [this] { FWindow->close(); });
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget *FWindow;
-    const QElapsedTimer &FClock;
-    int FStayMs;
-    bool FDone = false;
-};
-
 int RunProgram(int argc, char *argv[], const QElapsedTimer &clock) {
     const QString appDir = QString::fromLocal8Bit(argv[2]);
     const QString address = QString::fromLocal8Bit(argv[3]);
@@ -83,7 +54,12 @@ int RunProgram(int argc, char *argv[], const QElapsedTimer &clock) {
     TApplication::setFont(ThemeManager::DefaultFont());
     UpdateListAddress::Set(address == u"-" ? QString() : address);
     TMainForm form(settings);
-    TPaintWatch watch(&form, clock, stayMs);
+    // The time of the window's first paint, once that paint is done.
+    AfterFirstPaint(&form, [&form, &clock, stayMs] {
+        std::printf("paint %lld\n", static_cast<long long>(clock.elapsed()));
+        std::fflush(stdout);
+        QTimer::singleShot(stayMs, &form, [&form] { form.close(); });
+    });
     form.show();
     return TApplication::exec();
 }

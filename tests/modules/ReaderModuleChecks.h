@@ -1,7 +1,8 @@
 #pragma once
 
-// Checks that both reading windows' tests share: their buttons, and each module loaded from
-// the application folder as the program loads it and driven through the reader contract.
+// What both reading windows' tests share: their articles, their buttons, and each module
+// loaded from the application folder as the program loads it and driven through the reader
+// contract.
 #include "reading/ReaderService.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,26 @@
 #include <QLibrary>
 #include <QTimer>
 #include <QtTest>
+
+inline TArticleDTO Article(const char *title, const char *author, const QStringList &lines) {
+    TArticleDTO article;
+    article.Title = QString::fromUtf8(title);
+    article.Author = QString::fromUtf8(author);
+    article.Lines = lines;
+    return article;
+}
+
+// Prose, a poem of long lines and one without an author.
+inline const TArticleDTOList ThreeArticles{
+    Article("背影", "朱自清",
+            {"　　我与父亲不相见已二年余了，我最不能忘记的是他的背影。",
+             "　　那年冬天，祖母死了，父亲的差使也交卸了，正是祸不单行的日子。",
+             "　　我从北京到徐州，打算跟着父亲奔丧回家。"}),
+    Article("将进酒", "李白",
+            {"君不见黄河之水天上来，奔流到海不复回。", "君不见高堂明镜悲白发，朝如青丝暮成雪。",
+             "人生得意须尽欢，莫使金樽空对月。", "天生我材必有用，千金散尽还复来。"}),
+    Article("静夜思", "", {"床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"}),
+};
 
 // Clicks the window's button of that caption; the test fails when there is none.
 inline void ClickButton(QWidget *window, const QString &caption) {
@@ -19,6 +40,16 @@ inline void ClickButton(QWidget *window, const QString &caption) {
         }
     }
     QFAIL(qPrintable(QStringLiteral("no button ") + caption));
+}
+
+// 全屏 fills the screen, F11 leaves it again, and 结束 closes the window.
+inline void CheckFullScreenThenEnd(QWidget *window) {
+    ClickButton(window, QStringLiteral("全屏"));
+    QTRY_VERIFY(window->windowState().testFlag(Qt::WindowFullScreen));
+    QTest::keyClick(window, Qt::Key_F11);
+    QTRY_VERIFY(!window->windowState().testFlag(Qt::WindowFullScreen));
+    ClickButton(window, QStringLiteral("结束"));
+    QVERIFY(!window->isVisible());
 }
 
 // A reader module as the contract sees it.

@@ -15,25 +15,6 @@
 
 namespace {
 
-TArticleDTO Article(const char *title, const char *author, const QStringList &lines) {
-    TArticleDTO article;
-    article.Title = QString::fromUtf8(title);
-    article.Author = QString::fromUtf8(author);
-    article.Lines = lines;
-    return article;
-}
-
-const TArticleDTOList ThreeArticles{
-    Article("背影", "朱自清",
-            {"　　我与父亲不相见已二年余了，我最不能忘记的是他的背影。",
-             "　　那年冬天，祖母死了，父亲的差使也交卸了，正是祸不单行的日子。",
-             "　　我从北京到徐州，打算跟着父亲奔丧回家。"}),
-    Article("将进酒", "李白",
-            {"君不见黄河之水天上来，奔流到海不复回。", "君不见高堂明镜悲白发，朝如青丝暮成雪。",
-             "人生得意须尽欢，莫使金樽空对月。", "天生我材必有用，千金散尽还复来。"}),
-    Article("静夜思", "", {"床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"}),
-};
-
 const QString Keyed = QStringLiteral(
     R"(<flashConfig mode="1" rate="5" extractWordCount="5" lineCount="1" fontSize="2" fontColor="clBlack" fontName="宋体" bgColor="clWhite" beepOnRefresh="0"/>)");
 
@@ -357,12 +338,7 @@ void TestStepReader::buttonsDoWhatTheKeysDo() {
     QCOMPARE(reader.Window->StepIndex(), 0);
     click(QStringLiteral("按词"));
     QCOMPARE(reader.Settings.Mode(), TFlashSettings::ByCharacters);
-    click(QStringLiteral("全屏"));
-    QTRY_VERIFY(reader.Window->windowState().testFlag(Qt::WindowFullScreen));
-    reader.Key(Qt::Key_F11);
-    QTRY_VERIFY(!reader.Window->windowState().testFlag(Qt::WindowFullScreen));
-    click(QStringLiteral("结束"));
-    QVERIFY(!reader.Window->isVisible());
+    CheckFullScreenThenEnd(reader.Window.get());
 }
 
 void TestStepReader::moduleThroughTheContract() {
