@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLibrary>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -30,6 +31,17 @@ inline const TArticleDTOList ThreeArticles{
              "人生得意须尽欢，莫使金樽空对月。", "天生我材必有用，千金散尽还复来。"}),
     Article("静夜思", "", {"床前明月光，疑是地上霜。", "举头望明月，低头思故乡。"}),
 };
+
+// The configuration element with one attribute changed ("name=value"); empty: as it is.
+inline QString WithAttribute(QString element, const QString &changed) {
+    if (!changed.isEmpty()) {
+        const QString name = changed.section(u'=', 0, 0);
+        const QRegularExpression attribute(QStringLiteral(" %1=\"[^\"]*\"").arg(name));
+        element.replace(attribute,
+                        QStringLiteral(" %1=\"%2\"").arg(name, changed.section(u'=', 1)));
+    }
+    return element;
+}
 
 // Clicks the window's button of that caption; the test fails when there is none.
 inline void ClickButton(QWidget *window, const QString &caption) {

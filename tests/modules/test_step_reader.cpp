@@ -118,14 +118,7 @@ void TestStepReader::keys() {
     QCOMPARE(reader.Window->IsPaused(), paused);
     QCOMPARE(reader.Window->Cpm(), PaceCpm(reader.Settings.Rate()));
     // The change is in the element at once, everything else as it came.
-    QString expected = Keyed;
-    if (!changed.isEmpty()) {
-        const QString name = changed.section(u'=', 0, 0);
-        const QRegularExpression attribute(QStringLiteral(" %1=\"[^\"]*\"").arg(name));
-        expected.replace(attribute,
-                         QStringLiteral(" %1=\"%2\"").arg(name, changed.section(u'=', 1)));
-    }
-    QCOMPARE(reader.Settings.Text(), expected);
+    QCOMPARE(reader.Settings.Text(), WithAttribute(Keyed, changed));
     QVERIFY(reader.Window->isVisible());
     reader.Key(Qt::Key_Escape);
     QVERIFY(!reader.Window->isVisible());
