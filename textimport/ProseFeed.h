@@ -58,8 +58,9 @@ public:
     virtual void SetOptions(int maxMegabytes, int keepBlankLines) = 0;
     // 3. The author option as SetOption left it.
     virtual int GetOption() const = 0;
-    // 4. 1: the author is taken from a line "作者：…" (or "作者:…") among the first lines of
-    //    the text; 0: every text is by "佚名". Default 1. The host passes 1.
+    // 4. 1: the author is taken from a line that begins "作者：" or "作者:" (after blanks)
+    //    among the first lines of the text; "作者" followed by anything else is text, not an
+    //    author line. 0: every text is by "佚名". Default 1. The host passes 1.
     virtual void SetOption(int findAuthor) = 0;
     // 5. Reads one text file. `path` is the file's full path as the file system holds it
     //    (bytes; a name need not be UTF-8). The title is the file name without its extension,

@@ -28,10 +28,11 @@ QString TitleOf(const QByteArray &path) {
     return dot > 0 ? name.left(dot) : name;
 }
 
-// "作者：某某", "作者: 某某" or "作者 某某" among the first lines; else "佚名".
+// "作者：某某" or "作者: 某某" among the first lines, blanks (full-width ones too) before it
+// allowed; else "佚名". "作者认为……" is a sentence, not an author line: the colon is needed.
 QString AuthorOf(const QStringList &lines) {
-    static const QRegularExpression authorLine(
-        QStringLiteral("^\\s*作\\s*者\\s*[:：]?\\s*(\\S.*?)\\s*$"));
+    static const QRegularExpression authorLine(QStringLiteral("^\\s*作者[:：]\\s*(\\S.*?)\\s*$"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     int looked = 0;
     for (const QString &line : lines) {
         if (line.trimmed().isEmpty()) {

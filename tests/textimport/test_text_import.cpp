@@ -7,6 +7,7 @@
 #include "app/test_library_window.h"
 #include "textimport/FileLoaderForm.h"
 #include "textimport/PopupNotice.h"
+#include "textimport/ProseFeedModule.h"
 #include "textimport/TextImportRun.h"
 #include "util/TextDecoding.h"
 #include "util/Tools.h"
@@ -129,6 +130,8 @@ private slots:
     void ToolPrintsOneLinePerFile_data();
     void ToolPrintsOneLinePerFile();
     void ToolKilledMidRunLosesNothingReported();
+    void AuthorLine_data();
+    void AuthorLine();
 };
 
 void TestTextImport::WindowAsItOpens() {
@@ -636,6 +639,50 @@ void TestTextImport::ToolKilledMidRunLosesNothingReported() {
     for (const QString &title : reported) {
         QVERIFY(!fixture.StoredText(Book, title).isEmpty());
     }
+}
+
+void TestTextImport::AuthorLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("author");
+    QTest::newRow("full-width colon") << "作者：李白\n床前明月光"
+                                      << "李白";
+    QTest::newRow("ASCII colon") << "作者:李白\n床前明月光"
+                                 << "李白";
+    QTest::newRow("blanks around") << "  作者：  李白  \n床前明月光"
+                                   << "李白";
+    QTest::newRow("full-width blanks before") << "　　作者：李白\n床前明月光"
+                                              << "李白";
+    QTest::newRow("below the title") << "静夜思\n\n作者：李白\n床前明月光"
+                                     << "李白";
+    QTest::newRow("a sentence that begins with 作者") << "作者认为这个问题值得讨论。\n正文"
+                                                      << "佚名";
+    QTest::newRow("no colon") << "作者 李白\n床前明月光"
+                              << "佚名";
+    QTest::newRow("作者 inside a word") << "合作者：张三\n正文"
+                                        << "佚名";
+    QTest::newRow("a blank between 作 and 者") << "作 者：李白\n正文"
+                                               << "佚名";
+    QTest::newRow("nothing after the colon") << "作者：\n正文"
+                                             << "佚名";
+    QTest::newRow("the later of two lines counts not") << "作者：李白\n作者：杜甫"
+                                                       << "李白";
+    QTest::newRow("after ten lines") << "一\n二\n三\n四\n五\n六\n七\n八\n九\n十\n作者：李白"
+                                     << "佚名";
+    QTest::newRow("a name too long to be one") << "作者：" + QString(41, u'长') << "佚名";
+}
+
+void TestTextImport::AuthorLine() {
+    QFETCH(QString, text);
+    QFETCH(QString, author);
+    TImportFixture fixture;
+    const QString path = fixture.Write(QStringLiteral("文.txt"), Encode("UTF-8", text));
+    TProseFeedModule module(fixture.Store.AppDir());
+    module.Loader().SetOptions(-1, 1);
+    module.Loader().SetOption(1);
+    const std::unique_ptr<TArticleDTO> article = module.Loader().LoadFile(QFile::encodeName(path));
+    QCOMPARE(article->Author, author);
+    // The author line stays in the text.
+    QCOMPARE(article->Lines.join(u'\n'), text);
 }
 
 QTEST_MAIN(TestTextImport)
