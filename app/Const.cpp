@@ -45,6 +45,9 @@ const QHash<int, QString> &Table() {
         {ReadOnlyLibrary,
          QStringLiteral("文章库 %s 是只读的（文件或其所在的文件夹不可写）。\n"
                         "可以查看和阅读其中的文章，但不能添加、修改、删除或导入文章。")},
+        {EncodingRefused,
+         QStringLiteral("文本导入模块不支持指定编码 %s，没有导入任何文章。请把编码选为“自动”。")},
+        {LinkLeadsOutside, QStringLiteral("链接指向所选目录以外，未导入")},
     };
     return table;
 }

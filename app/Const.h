@@ -33,6 +33,8 @@ enum MessageKey : int {
     ReadOnlyNoImport = 65091,
     ReadOnlyLibraryImport = 65080,
     ReadOnlyLibrary = 65092,
+    EncodingRefused = 65097,
+    LinkLeadsOutside = 65098,
 };
 
 // The text of a message; an unknown key gives an empty text.

@@ -7,6 +7,7 @@
 #include "app/MessageBox.h"
 #include "app/ThemeManager.h"
 #include "textimport/PopupNotice.h"
+#include "textimport/ProseFeed.h"
 #include "textimport/TextImportRun.h"
 
 #include <QAction>
@@ -136,21 +137,31 @@ void TFileLoaderForm::CreateLayout() {
     CbxDir->setObjectName(QStringLiteral("CbxDir"));
     CbxDir->setEditable(true);
     CbxDir->setInsertPolicy(QComboBox::NoInsert);
+    LblEncoding = new QLabel(QStringLiteral("编码"), RzGroupBox2);
+    LblEncoding->setObjectName(QStringLiteral("LblEncoding"));
+    CbxEncoding = new QComboBox(RzGroupBox2);
+    CbxEncoding->setObjectName(QStringLiteral("CbxEncoding"));
+    CbxEncoding->addItems(ImportEncodingChoices());
+    CbxEncoding->setToolTip(
+        QStringLiteral("自动：按每个文件的内容判断编码；否则所有文件都按所选编码读取"));
+    LblEncoding->setBuddy(CbxEncoding);
     suiButton2 = new QPushButton(QStringLiteral("开始导入"), RzGroupBox2);
     suiButton2->setObjectName(QStringLiteral("suiButton2"));
     suiButton2->setAutoDefault(false);
     suiButton1 = new QPushButton(QStringLiteral("取消导入"), RzGroupBox2);
     suiButton1->setObjectName(QStringLiteral("suiButton1"));
     suiButton1->setAutoDefault(false);
-    settingsGrid->addWidget(RzLabel1, 0, 0, 1, 5);
-    settingsGrid->addWidget(EdtFileName, 1, 0, 1, 5);
-    // The book label, the book box and the two buttons share one row.
+    settingsGrid->addWidget(RzLabel1, 0, 0, 1, 7);
+    settingsGrid->addWidget(EdtFileName, 1, 0, 1, 7);
+    // The book, the encoding and the two buttons share one row.
     settingsGrid->addWidget(RzLabel2, 2, 0);
     settingsGrid->addWidget(CbxDir, 2, 1);
-    settingsGrid->addWidget(suiButton2, 2, 3);
-    settingsGrid->addWidget(suiButton1, 2, 4);
+    settingsGrid->addWidget(LblEncoding, 2, 2);
+    settingsGrid->addWidget(CbxEncoding, 2, 3);
+    settingsGrid->addWidget(suiButton2, 2, 5);
+    settingsGrid->addWidget(suiButton1, 2, 6);
     settingsGrid->setColumnStretch(1, 1);
-    settingsGrid->setColumnMinimumWidth(2, 12);
+    settingsGrid->setColumnMinimumWidth(4, 6);
     layout->addWidget(RzGroupBox2);
 
     RzGroupBox1 = new QGroupBox(QStringLiteral("日志"), this);
@@ -175,14 +186,17 @@ void TFileLoaderForm::CreateLayout() {
 
     RzListView1 = new QTreeWidget(RzGroupBox1);
     RzListView1->setObjectName(QStringLiteral("RzListView1"));
-    RzListView1->setColumnCount(4);
     RzListView1->setHeaderLabels({QStringLiteral("文章标题"), QStringLiteral("作者"),
-                                  QStringLiteral("目录"), QStringLiteral("路径")});
-    const int widths[] = {200, 60, 60, 189};
-    for (int column = 0; column < 4; ++column) {
-        RzListView1->setColumnWidth(column, widths[column]);
-    }
-    RzListView1->header()->setStretchLastSection(false);
+                                  QStringLiteral("目录"), QStringLiteral("编码"),
+                                  QStringLiteral("路径")});
+    RzListView1->setColumnWidth(TitleColumn, 200);
+    RzListView1->setColumnWidth(AuthorColumn, 60);
+    RzListView1->setColumnWidth(DirColumn, 60);
+    // Wide enough for the longest name (UTF-16LE); the path takes the rest of the row, its
+    // file name kept in sight and the whole path in the tool tip.
+    RzListView1->setColumnWidth(EncodingColumn, EncodingColumnWidth());
+    RzListView1->header()->setStretchLastSection(true);
+    RzListView1->setTextElideMode(Qt::ElideMiddle);
     RzListView1->setRootIsDecorated(false);
     RzListView1->setItemsExpandable(false);
     RzListView1->setUniformRowHeights(true);
@@ -196,6 +210,15 @@ void TFileLoaderForm::CreateLayout() {
     suiMSNPopForm1->setObjectName(QStringLiteral("suiMSNPopForm1"));
     suiMSNPopForm1->SetTitle(QStringLiteral("提示"));
     suiMSNPopForm1->SetText(Const::Message(Const::BatchImportHint));
+}
+
+int TFileLoaderForm::EncodingColumnWidth() const {
+    int widest = RzListView1->fontMetrics().horizontalAdvance(QStringLiteral("编码"));
+    for (const char *name : ProseFeedEncodings) {
+        widest = qMax(widest, RzListView1->fontMetrics().horizontalAdvance(QLatin1String(name)));
+    }
+    // The cell's own margins on both sides.
+    return widest + 2 * RzListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
 }
 
 void TFileLoaderForm::SetService(IBlockServicePtr service) {
@@ -217,6 +240,7 @@ void TFileLoaderForm::showEvent(QShowEvent *event) {
 
 void TFileLoaderForm::FormShow() {
     ThemeManager::ApplyTheme(this, FSettings);
+    RzListView1->setColumnWidth(EncodingColumn, EncodingColumnWidth()); // the theme's font
     // A theme with larger text or thicker frames needs more room than the usual size gives.
     setFixedSize(ClientSize.expandedTo(minimumSizeHint()));
     std::exception_ptr failure;
@@ -281,6 +305,7 @@ void TFileLoaderForm::suiButton2Click() {
     };
 
     TTextImportRun run(*FBlockService, FSettings.AppDir());
+    run.SetEncoding(ImportEncodingByName(CbxEncoding->currentText()).value_or(QString()));
     TImportResult result;
     try {
         result = run.Run(EdtFileName->text(), hooks);
@@ -305,6 +330,9 @@ void TFileLoaderForm::suiButton2Click() {
     case TImportOutcome::NoLoader:
         MessageBox::Notice(this, Const::Message(Const::TextLoaderMissing) + u'\n' + result.Detail);
         break;
+    case TImportOutcome::EncodingRefused:
+        MessageBox::Notice(this, Const::Message(Const::EncodingRefused, result.Detail));
+        break;
     case TImportOutcome::Finished:
         MessageBox::Notice(this, Const::Message(Const::BatchImportDone));
         break;
@@ -322,22 +350,20 @@ void TFileLoaderForm::suiButton1Click() {
 void TFileLoaderForm::AddRow(const TImportedFile &file) {
     auto *row = new QTreeWidgetItem(RzListView1);
     if (file.Stored) {
-        row->setText(0, file.Title);
-        row->setText(1, file.Author);
-        row->setText(2, file.Dir);
-        row->setIcon(0, StoredIcon());
-        row->setData(0, Qt::UserRole, Stored);
+        row->setText(TitleColumn, file.Title);
+        row->setText(AuthorColumn, file.Author);
+        row->setText(DirColumn, file.Dir);
+        row->setText(EncodingColumn, file.Encoding);
+        row->setIcon(TitleColumn, StoredIcon());
+        row->setData(TitleColumn, Qt::UserRole, Stored);
+        row->setToolTip(PathColumn, file.Path);
     } else {
-        row->setIcon(0, FailedIcon());
-        row->setData(0, Qt::UserRole, Failed);
-        row->setToolTip(0, file.Error);
+        row->setIcon(TitleColumn, FailedIcon());
+        row->setData(TitleColumn, Qt::UserRole, Failed);
+        row->setToolTip(TitleColumn, file.Error);
+        row->setToolTip(PathColumn, file.Path + u'\n' + file.Error);
     }
-    row->setText(3, file.Path);
-    if (file.Stored) {
-        row->setToolTip(3, file.Path + QStringLiteral("（") + file.Encoding + QStringLiteral("）"));
-    } else {
-        row->setToolTip(3, file.Path + u'\n' + file.Error);
-    }
+    row->setText(PathColumn, file.Path);
     RzListView1->scrollToItem(row);
 }
 

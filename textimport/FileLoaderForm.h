@@ -15,6 +15,9 @@ class TGlobalManager;
 class TPopupNotice;
 struct TImportedFile;
 
+// The columns of the import log.
+enum TLogColumn { TitleColumn, AuthorColumn, DirColumn, EncodingColumn, PathColumn };
+
 // The batch import window "批量录入文章": every txt file below a folder becomes an article of
 // one book. Both buttons close it with the result OK once their handler has returned; the
 // main window then rebuilds its tree.
@@ -37,12 +40,14 @@ public:
     QAction *EdtFileNameButton = nullptr;
     QLabel *RzLabel2 = nullptr;
     QComboBox *CbxDir = nullptr;
-    QPushButton *suiButton2 = nullptr; // 开始导入
-    QPushButton *suiButton1 = nullptr; // 取消导入
-    QGroupBox *RzGroupBox1 = nullptr;  // 日志
-    QLabel *RzPanel1 = nullptr;        // the status line
-    QProgressBar *PbFile = nullptr;    // progress of the file being read
-    QTreeWidget *RzListView1 = nullptr;
+    QLabel *LblEncoding = nullptr;      // 编码
+    QComboBox *CbxEncoding = nullptr;   // 自动 or the encoding of every file of the run
+    QPushButton *suiButton2 = nullptr;  // 开始导入
+    QPushButton *suiButton1 = nullptr;  // 取消导入
+    QGroupBox *RzGroupBox1 = nullptr;   // 日志
+    QLabel *RzPanel1 = nullptr;         // the status line
+    QProgressBar *PbFile = nullptr;     // progress of the file being read
+    QTreeWidget *RzListView1 = nullptr; // the log: one row per text file, LogColumn order
     TPopupNotice *suiMSNPopForm1 = nullptr;
 
     // Text files imported since the window opened (the status line's count).
@@ -65,6 +70,7 @@ public slots:
 private:
     void CreateLayout();
     void FormShow();
+    int EncodingColumnWidth() const;
     void AddRow(const TImportedFile &file);
     void ShowProgress(qint64 done, qint64 total);
 

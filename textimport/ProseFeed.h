@@ -9,7 +9,9 @@
 //   1. loads the module by absolute path (application folder + "/ProseFeed") for this run only;
 //   2. resolves the C name "GetInstance" and calls it with the address of an empty pointer,
 //      which it fills with one reference to the loader;
-//   3. calls SetOptions(-1, 1), then SetOption(1), once each, before any file;
+//   3. calls SetOptions(-1, 1), then SetOption(1), once each, before any file; when the user
+//      chose an encoding (not 自动), then asks for IProseFeedEncoding, calls SetEncoding once
+//      and releases that reference at once. With 自动 it makes no call beyond these;
 //   4. calls LoadFile once for each text file, and LastEncoding right after it, one call at a
 //      time, on a thread of its own (never two calls at once);
 //   5. calls Release() and unloads the module, also when anything above failed.
@@ -44,8 +46,9 @@ using TLoadProgress = std::function<void(qint64 done, qint64 total)>;
 // five of the loader, then the two the host adds for progress and the command-line report.
 class IProseFeed {
 public:
-    // Reference counting. QueryInterface answers true (and adds a reference) only for the
-    // interface name "IProseFeed".
+    // Reference counting. QueryInterface answers true (and adds a reference) for the
+    // interface name "IProseFeed", and for the names of the extensions the loader offers
+    // (below); for any other name it answers false and sets *result to null.
     virtual bool QueryInterface(const char *interfaceName, void **result) = 0;
     virtual int AddRef() = 0;
     virtual int Release() = 0;
@@ -58,8 +61,9 @@ public:
     virtual void SetOptions(int maxMegabytes, int keepBlankLines) = 0;
     // 3. The author option as SetOption left it.
     virtual int GetOption() const = 0;
-    // 4. 1: the author is taken from a line "作者：…" (or "作者:…") among the first lines of
-    //    the text; 0: every text is by "佚名". Default 1. The host passes 1.
+    // 4. 1: the author is taken from a line that begins "作者：" or "作者:" (after blanks)
+    //    among the first lines of the text; "作者" followed by anything else is text, not an
+    //    author line. 0: every text is by "佚名". Default 1. The host passes 1.
     virtual void SetOption(int findAuthor) = 0;
     // 5. Reads one text file. `path` is the file's full path as the file system holds it
     //    (bytes; a name need not be UTF-8). The title is the file name without its extension,
@@ -80,6 +84,30 @@ protected:
     ~IProseFeed() = default; // freed through Release only
 };
 
+// An extension of the loader: an encoding chosen by the user instead of the one found from
+// the bytes. A loader offers it when QueryInterface("IProseFeedEncoding") answers true and
+// fills the pointer with an IProseFeedEncoding of the same object (one more reference, which
+// the host releases). A loader written before the extension answers false; the host then
+// refuses a chosen encoding and the run does not start. Reference counting is shared with
+// IProseFeed: the three operations act on the one loader object.
+class IProseFeedEncoding {
+public:
+    virtual bool QueryInterface(const char *interfaceName, void **result) = 0;
+    virtual int AddRef() = 0;
+    virtual int Release() = 0;
+
+    // The encoding of every following LoadFile: one of ProseFeedEncodings (letter case
+    // ignored), or empty to find it from the bytes again (the default). A byte-order mark of the
+    // chosen encoding is skipped; the bytes are never searched for another encoding, and a
+    // file whose bytes do not decode cleanly in the chosen one fails (LoadFile raises).
+    // LastEncoding names the chosen encoding. False for a name the loader does not know, which
+    // leaves the encoding as it was.
+    virtual bool SetEncoding(const QString &name) = 0;
+
+protected:
+    ~IProseFeedEncoding() = default; // freed through Release only
+};
+
 // The module's entry point, exported as the C name "GetInstance": fills *loader (null on
 // entry) with one reference (count 1) to a new loader.
 extern "C" {
@@ -87,5 +115,9 @@ using TGetProseFeedInstance = void (*)(IProseFeed **loader);
 }
 inline constexpr const char *ProseFeedEntryPointName = "GetInstance";
 inline constexpr const char *ProseFeedInterfaceName = "IProseFeed";
+inline constexpr const char *ProseFeedEncodingInterfaceName = "IProseFeedEncoding";
+// The encodings a user may choose, under the names SetEncoding takes and LastEncoding gives.
+inline constexpr const char *ProseFeedEncodings[] = {"GB18030", "UTF-8", "UTF-16LE", "UTF-16BE",
+                                                     "Big5"};
 // The module's base name in the application folder (libProseFeed.so on Linux).
 inline constexpr const char *ProseFeedModuleName = "ProseFeed";

@@ -10,10 +10,11 @@
 #include "util/TextDecoding.h"
 #include "util/Tools.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,15 +28,54 @@ QString ErrorText(const std::exception_ptr &failure) {
     }
 }
 
+const QString AutoEncodingChoice = QStringLiteral("自动");
+
+bool IsFolder(const QByteArray &path) {
+    struct stat status {};
+    return !path.isEmpty() && ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// What the run does with a listed file.
+enum class TListed {
+    Other,       // not a text file: passed over without a row
+    Text,        // read and stored
+    LinkOutside, // a text file's link to somewhere outside the folder: a failed row
+};
+
+TListed KindOf(const QByteArray &path, const QByteArray &folder) {
+    if (LowerFileExt(DecodePath(path)) != QLatin1String("txt")) {
+        return TListed::Other;
+    }
+    return LinkLeadsOutside(path, folder) ? TListed::LinkOutside : TListed::Text;
+}
+
+// Hands the chosen encoding to a loader that offers the extension for it. False when the
+// loader does not (a module written before the extension) or does not know the name.
+bool ChooseEncoding(IProseFeed &loader, const QString &name) {
+    void *found = nullptr;
+    if (!loader.QueryInterface(ProseFeedEncodingInterfaceName, &found) || found == nullptr) {
+        return false;
+    }
+    auto *encoding = static_cast<IProseFeedEncoding *>(found);
+    // The reference is the loader's: it goes back before anything else can fail.
+    const auto release = qScopeGuard([encoding] { encoding->Release(); });
+    return encoding->SetEncoding(name);
+}
+
 } // namespace
 
 TTextImportRun::TTextImportRun(IBlockService &service, QString appDir)
     : FService(service), FAppDir(std::move(appDir)) {}
 
 TImportResult TTextImportRun::Run(const QString &folderText, const TImportHooks &hooks) {
+    return RunOnFolder(PathBytes(folderText.trimmed()), hooks);
+}
+
+TImportResult TTextImportRun::RunOnFolder(const QByteArray &folderBytes,
+                                          const TImportHooks &hooks) {
     TImportResult result;
-    const QString folder = folderText.trimmed();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    const QByteArray folder = folderBytes.trimmed();
+    if (!IsFolder(folder)) {
         result.Outcome = TImportOutcome::PathNotFound;
         return result;
     }
@@ -67,53 +107,43 @@ TImportResult TTextImportRun::Run(const QString &folderText, const TImportHooks 
     // From here on the run ends with the loader released and the module unloaded.
     result.Outcome = TImportOutcome::Finished;
     try {
-        // Commits of the run skip the disk flush; Finish makes them durable before the run
-        // reports its end. A kill loses nothing committed either way.
-        TBulkWork bulk(FService);
         IProseFeed &loader = module->Loader();
         loader.SetOptions(-1, 1);
         loader.SetOption(1);
-        const QList<QByteArray> files = ListFiles(QFile::encodeName(folder));
+        if (!FEncoding.isEmpty() && !ChooseEncoding(loader, FEncoding)) {
+            result.Outcome = TImportOutcome::EncodingRefused;
+            result.Detail = FEncoding;
+            return result;
+        }
+        // Commits of the run skip the disk flush; Finish makes them durable before the run
+        // reports its end. A kill loses nothing committed either way.
+        TBulkWork bulk(FService);
+        const QList<QByteArray> files = ListFiles(folder);
+        QList<TListed> kinds;
         QList<QByteArray> texts;
         for (const QByteArray &path : files) {
-            if (LowerFileExt(DecodePath(path)) == QLatin1String("txt")) {
+            kinds.append(KindOf(path, folder));
+            if (kinds.last() == TListed::Text) {
                 texts.append(path);
             }
         }
         // Reads the texts in this order, ahead of the stores below.
         TFileReadAhead reader(loader, texts);
-        qsizetype nextText = 0;
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (hooks.Canceled && hooks.Canceled()) {
                 result.Canceled = true;
                 break;
             }
-            const QByteArray &path = files.at(i);
-            if (nextText < texts.size() && texts.at(nextText) == path) {
-                ++nextText;
+            if (kinds.at(i) != TListed::Other) {
                 TImportedFile file;
-                file.Path = DecodePath(path);
-                try {
-                    const TReadText read = reader.Take(hooks.Progress);
-                    const TArticleDTO *loaded = read.Article.get();
-                    if (loaded == nullptr) {
-                        throw EMxError(QStringLiteral("文本导入模块没有返回文章"));
-                    }
-                    const QString dir = bookName();
-                    if (dir.isEmpty()) {
-                        throw EMxError(Const::Message(Const::EmptyBookName));
-                    }
-                    TArticle article = NewLibraryArticle(dir, loaded->Title, loaded->Author);
-                    article.WordCount = read.WordCount;
-                    FService.SaveLongArticle(article, TLineList::FromLines(loaded->Lines));
-                    file.Stored = true;
-                    file.Title = article.Title;
-                    file.Author = article.Author;
-                    file.Dir = article.Dir;
-                    file.Encoding = read.Encoding;
+                file.Path = DecodePath(files.at(i));
+                if (kinds.at(i) == TListed::LinkOutside) {
+                    // Never read: a stranger's folder must not bring in the user's own files.
+                    file.Error = Const::Message(Const::LinkLeadsOutside);
+                    ++result.Failed;
+                } else if (StoreText(reader, bookName, hooks, file)) {
                     ++result.Imported;
-                } catch (...) {
-                    file.Error = ErrorText(std::current_exception());
+                } else {
                     ++result.Failed;
                 }
                 result.Position = static_cast<int>(i + 1);
@@ -132,6 +162,55 @@ TImportResult TTextImportRun::Run(const QString &folderText, const TImportHooks 
         result.Error = std::make_exception_ptr(EMxError(QString::fromUtf8(error.what())));
     }
     return result;
+}
+
+bool TTextImportRun::StoreText(TFileReadAhead &reader, const std::function<QString()> &bookName,
+                               const TImportHooks &hooks, TImportedFile &file) {
+    try {
+        const TReadText read = reader.Take(hooks.Progress);
+        const TArticleDTO *loaded = read.Article.get();
+        if (loaded == nullptr) {
+            throw EMxError(QStringLiteral("文本导入模块没有返回文章"));
+        }
+        const QString dir = bookName();
+        if (dir.isEmpty()) {
+            throw EMxError(Const::Message(Const::EmptyBookName));
+        }
+        TArticle article = NewLibraryArticle(dir, loaded->Title, loaded->Author);
+        article.WordCount = read.WordCount;
+        FService.SaveLongArticle(article, TLineList::FromLines(loaded->Lines));
+        file.Stored = true;
+        file.Title = article.Title;
+        file.Author = article.Author;
+        file.Dir = article.Dir;
+        file.Encoding = read.Encoding;
+        return true;
+    } catch (...) {
+        file.Error = ErrorText(std::current_exception());
+        return false;
+    }
+}
+
+QStringList ImportEncodingChoices() {
+    QStringList choices{AutoEncodingChoice};
+    for (const char *name : ProseFeedEncodings) {
+        choices << QString::fromLatin1(name);
+    }
+    return choices;
+}
+
+std::optional<QString> ImportEncodingByName(const QString &word) {
+    const QString name = word.trimmed();
+    if (name.isEmpty() || name == AutoEncodingChoice ||
+        name.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+        return QString();
+    }
+    for (const char *known : ProseFeedEncodings) {
+        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0) {
+            return QString::fromLatin1(known);
+        }
+    }
+    return std::nullopt;
 }
 
 QString ImportStatusText(int position, int imported) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class IBlockService;
+class TFileReadAhead;
 
 // One text file of an import run, as its log row shows it.
 struct TImportedFile {
@@ -40,12 +44,13 @@ enum class TImportOutcome {
     EmptyBookName,   // the trimmed book name is empty; nothing loaded
     ReadOnlyLibrary, // the library cannot be written; nothing loaded
     NoLoader,        // the text-loader module is missing or offers no loader
+    EncodingRefused, // the loader cannot read by the chosen encoding; nothing read
     Finished,        // the run got its loader and ended (also after a cancel or an error)
 };
 
 struct TImportResult {
     TImportOutcome Outcome = TImportOutcome::Finished;
-    QString Detail;   // NoLoader: the technical reason
+    QString Detail;   // NoLoader: the technical reason; EncodingRefused: the encoding
     int Position = 0; // position of the last text file handled
     int Imported = 0; // text files stored in this run
     int Failed = 0;   // text files that failed
@@ -64,15 +69,34 @@ class TTextImportRun {
 public:
     TTextImportRun(IBlockService &service, QString appDir);
 
-    // folderText and the book name are trimmed of blanks. Checks the folder, the book name
-    // and that the library can be written, then loads the module for the run and unloads it
-    // at the end.
+    // The encoding of every file of the next runs: one of ProseFeedEncodings, or empty (the
+    // default) to find each file's encoding from its bytes.
+    void SetEncoding(const QString &name) { FEncoding = name; }
+
+    // folderText (typed or chosen in a dialog) and the book name are trimmed of blanks; the
+    // folder is found by PathBytes. Checks the folder, the book name and that the library
+    // can be written, then loads the module for the run and unloads it at the end.
     TImportResult Run(const QString &folderText, const TImportHooks &hooks);
+    // The same for a folder given by its bytes (a command line's word), trimmed of blanks.
+    TImportResult RunOnFolder(const QByteArray &folder, const TImportHooks &hooks);
 
 private:
+    // Reads, stores and describes one text file; false (with file.Error) when it failed.
+    bool StoreText(TFileReadAhead &reader, const std::function<QString()> &bookName,
+                   const TImportHooks &hooks, TImportedFile &file);
+
     IBlockService &FService;
     QString FAppDir;
+    QString FEncoding;
 };
+
+// The encodings a user may choose for a run, as the window lists them: "自动" first, then
+// ProseFeedEncodings.
+QStringList ImportEncodingChoices();
+// What a user's word for an encoding names: an empty name (found from the bytes) for "自动",
+// "auto" or an empty word; the contract's spelling of a name of ProseFeedEncodings (letter
+// case ignored); nothing for any other word.
+std::optional<QString> ImportEncodingByName(const QString &word);
 
 // The status line of the run: "已处理文件%d个，导入%d个".
 QString ImportStatusText(int position, int imported);

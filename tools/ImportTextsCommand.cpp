@@ -1,5 +1,6 @@
-// mxtool import-texts FOLDER --book NAME --app DIR: the batch text import of the window,
-// through the same run and the same text-loader module, one line per text file.
+// mxtool import-texts FOLDER --book NAME --app DIR [--encoding NAME]: the batch text import
+// of the window, through the same run and the same text-loader module, one line per text file
+// with the encoding it was read in.
 #include "tools/ToolCommands.h"
 
 #include "app/Const.h"
@@ -12,12 +13,26 @@
 #include <QTextStream>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
 int Usage(QTextStream &err) {
-    err << "usage: mxtool import-texts FOLDER --book NAME --app DIR\n";
+    err << "usage: mxtool import-texts FOLDER --book NAME --app DIR [--encoding NAME]\n";
     return 2;
+}
+
+int UnknownEncoding(QTextStream &err, const QString &name) {
+    err << QStringLiteral("mxtool import-texts: 不认识的编码“%1”，可选：").arg(name)
+        << ImportEncodingChoices().mid(1).join(QStringLiteral("、"))
+        << QStringLiteral("，或 auto（自动判断）") << '\n';
+    return 2;
+}
+
+// The folder word as the command line held it: a GBK name is found by its own bytes.
+QByteArray FolderBytes(const QStringList &args, qsizetype index) {
+    const QList<QByteArray> &bytes = ToolArgumentBytes();
+    return bytes.size() == args.size() ? bytes.at(index) : args.at(index).toUtf8();
 }
 
 } // namespace
@@ -25,17 +40,24 @@ int Usage(QTextStream &err) {
 int RunImportTexts(const QStringList &args) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString folder;
+    QByteArray folder;
     QString book;
     QString appDir;
+    QString encoding; // empty: found from each file's bytes
     bool haveBook = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         if ((arg == u"--book" || arg == u"--app") && i + 1 < args.size()) {
             (arg == u"--book" ? book : appDir) = args.at(++i);
             haveBook = haveBook || arg == u"--book";
+        } else if (arg == u"--encoding" && i + 1 < args.size()) {
+            const std::optional<QString> known = ImportEncodingByName(args.at(++i));
+            if (!known) {
+                return UnknownEncoding(err, args.at(i));
+            }
+            encoding = *known;
         } else if (folder.isNull() && !arg.startsWith(u"--")) {
-            folder = arg;
+            folder = FolderBytes(args, i);
         } else {
             return Usage(err);
         }
@@ -50,6 +72,7 @@ int RunImportTexts(const QStringList &args) {
         CreateDatabaseIfMissing(databasePath);
         TBlockServiceImpl service(databasePath, settings);
         TTextImportRun run(service, appDir);
+        run.SetEncoding(encoding);
 
         TImportHooks hooks;
         hooks.BookName = [&book] {
@@ -64,7 +87,7 @@ int RunImportTexts(const QStringList &args) {
             // One line at a time: what a line reports as stored is stored, whatever follows.
             out << '\n' << Qt::flush;
         };
-        const TImportResult result = run.Run(folder, hooks);
+        const TImportResult result = run.RunOnFolder(folder, hooks);
         switch (result.Outcome) {
         case TImportOutcome::PathNotFound:
             err << Const::Message(Const::PathNotFound) << '\n';
@@ -77,6 +100,9 @@ int RunImportTexts(const QStringList &args) {
             return 1;
         case TImportOutcome::NoLoader:
             err << Const::Message(Const::TextLoaderMissing) << '\n' << result.Detail << '\n';
+            return 1;
+        case TImportOutcome::EncodingRefused:
+            err << Const::Message(Const::EncodingRefused, result.Detail) << '\n';
             return 1;
         case TImportOutcome::Finished:
             break;

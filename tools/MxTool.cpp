@@ -8,6 +8,11 @@
 
 namespace {
 
+QList<QByteArray> &ArgumentBytes() {
+    static QList<QByteArray> bytes;
+    return bytes;
+}
+
 int PrintUsage(QTextStream &out) {
     out << "usage: mxtool JOB [ARGS...]\n";
     for (int i = 0; i < ToolCommandCount; ++i) {
@@ -18,7 +23,15 @@ int PrintUsage(QTextStream &out) {
 
 } // namespace
 
+const QList<QByteArray> &ToolArgumentBytes() {
+    return ArgumentBytes();
+}
+
 int main(int argc, char *argv[]) {
+    // The job's words, kept as bytes before Qt decodes them (argv[1] is the job).
+    for (int i = 2; i < argc; ++i) {
+        ArgumentBytes().append(QByteArray(argv[i]));
+    }
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream err(stderr);

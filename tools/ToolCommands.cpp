@@ -9,7 +9,7 @@ int ImportPackageCommand(const QStringList &args);
 
 const TToolCommand ToolCommands[] = {
     {"help", "help", nullptr},
-    {"import-texts", "import-texts FOLDER --book NAME --app DIR", RunImportTexts},
+    {"import-texts", "import-texts FOLDER --book NAME --app DIR [--encoding NAME]", RunImportTexts},
     {"eap-list", "eap-list FILE.eap", &ListPackageCommand},
     {"eap-export", "eap-export OUT.eap --app DIR [--book NAME]...", &ExportPackageCommand},
     {"eap-import", "eap-import FILE.eap --app DIR", &ImportPackageCommand},

@@ -9,10 +9,12 @@
 #include <QList>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTimer>
 #include <limits>
 #include <memory>
 
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -187,6 +189,82 @@ QString CopyWords(const QString &text, int &start, int maxWords) {
     return text.mid(from, walk.End - from);
 }
 
+namespace {
+
+bool Exists(const QByteArray &path) {
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0;
+}
+
+QByteArray Child(const QByteArray &folder, const QByteArray &name) {
+    if (folder.isEmpty()) {
+        return name;
+    }
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+using TDirHandle = std::unique_ptr<DIR, int (*)(DIR *)>;
+
+TDirHandle OpenDir(const QByteArray &folder) {
+    return TDirHandle(::opendir(folder.isEmpty() ? "." : folder.constData()), ::closedir);
+}
+
+// The bytes of one name in a folder, found as PathBytes describes.
+QByteArray NameBytes(const QByteArray &folder, const QString &name) {
+    const QByteArray utf8 = name.toUtf8();
+    if (name == u"." || name == u".." || Exists(Child(folder, utf8))) {
+        return utf8;
+    }
+    QStringEncoder gb18030("GB18030");
+    const QByteArray gb = gb18030.encode(name);
+    if (!gb18030.hasError() && Exists(Child(folder, gb))) {
+        return gb;
+    }
+    if (const TDirHandle dir = OpenDir(folder)) {
+        while (const dirent *entry = ::readdir(dir.get())) {
+            const QByteArray entryName(entry->d_name);
+            if (DecodeFileName(entryName) == name || QFile::decodeName(entryName) == name) {
+                return entryName;
+            }
+        }
+    }
+    return utf8;
+}
+
+// The path with every link and "." or ".." resolved; empty when it cannot be found.
+QByteArray RealPath(const QByteArray &path) {
+    const std::unique_ptr<char, void (*)(void *)> real(::realpath(path.constData(), nullptr),
+                                                       std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
+}
+
+} // namespace
+
+QByteArray PathBytes(const QString &path) {
+    const QByteArray direct = path.toUtf8();
+    if (path.isEmpty() || Exists(direct)) {
+        return direct;
+    }
+    QByteArray bytes = path.startsWith(u'/') ? QByteArray("/") : QByteArray();
+    for (const QString &name : path.split(u'/', Qt::SkipEmptyParts)) {
+        bytes = Child(bytes, NameBytes(bytes, name));
+    }
+    return bytes;
+}
+
+bool LinkLeadsOutside(const QByteArray &path, const QByteArray &folder) {
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return false;
+    }
+    const QByteArray target = RealPath(path);
+    const QByteArray root = RealPath(folder);
+    if (target.isEmpty() || root.isEmpty()) {
+        return true;
+    }
+    return !target.startsWith(root == "/" ? root : root + '/');
+}
+
 QList<QByteArray> ListFiles(const QByteArray &folder) {
     QList<QByteArray> list;
     if (!folder.isEmpty()) {
@@ -197,14 +275,14 @@ QList<QByteArray> ListFiles(const QByteArray &folder) {
 
 QStringList ListFiles(const QString &folder) {
     QStringList list;
-    for (const QByteArray &path : ListFiles(QFile::encodeName(folder))) {
+    for (const QByteArray &path : ListFiles(PathBytes(folder))) {
         list.append(DecodePath(path));
     }
     return list;
 }
 
 void CollectFiles(const QByteArray &folder, const QByteArray &root, QList<QByteArray> &list) {
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), ::closedir);
+    const TDirHandle dir(::opendir(folder.constData()), ::closedir);
     if (!dir) {
         return;
     }

@@ -41,8 +41,19 @@ QString CopyWords(const QString &text, int &start, int maxWords);
 // folders are not followed (no loops); broken links, fifos, sockets and devices are left out.
 // A missing or unreadable folder gives an empty list.
 QList<QByteArray> ListFiles(const QByteArray &folder);
-// The same for a folder typed by the user, each path decoded for showing (DecodePath).
+// The same for a folder typed by the user (PathBytes), each path decoded for showing
+// (DecodePath).
 QStringList ListFiles(const QString &folder);
+// The bytes of a path that the user typed or a folder dialog gave, as the file system holds
+// them. A name that is not UTF-8 (a GBK name) is shown decoded, by DecodeFileName as GB18030
+// or by Qt's dialogs as UTF-8 with replacement characters, so its UTF-8 bytes name nothing:
+// such a name is found by its GB18030 bytes, else as the entry of its folder whose name
+// reads the same. A path that names nothing gives its UTF-8 bytes.
+QByteArray PathBytes(const QString &path);
+// True when the listed file at path is a link whose target lies outside folder (the folder
+// that was listed) or cannot be found. Other files are inside: the listing never follows a
+// linked folder. A path that is gone is not a link: reading it tells what is wrong.
+bool LinkLeadsOutside(const QByteArray &path, const QByteArray &folder);
 // The recursive worker of ListFiles: appends the files below folder to list.
 void CollectFiles(const QByteArray &folder, const QByteArray &root, QList<QByteArray> &list);
 

@@ -28,10 +28,11 @@ QString TitleOf(const QByteArray &path) {
     return dot > 0 ? name.left(dot) : name;
 }
 
-// "作者：某某", "作者: 某某" or "作者 某某" among the first lines; else "佚名".
+// "作者：某某" or "作者: 某某" among the first lines, blanks (full-width ones too) before it
+// allowed; else "佚名". "作者认为……" is a sentence, not an author line: the colon is needed.
 QString AuthorOf(const QStringList &lines) {
-    static const QRegularExpression authorLine(
-        QStringLiteral("^\\s*作\\s*者\\s*[:：]?\\s*(\\S.*?)\\s*$"));
+    static const QRegularExpression authorLine(QStringLiteral("^\\s*作者[:：]\\s*(\\S.*?)\\s*$"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     int looked = 0;
     for (const QString &line : lines) {
         if (line.trimmed().isEmpty()) {
@@ -48,19 +49,36 @@ QString AuthorOf(const QStringList &lines) {
     return Anonymous;
 }
 
-class TProseFeed final : public IProseFeed {
+// The name SetEncoding takes for a chosen encoding, spelled as the contract spells it; null
+// for a name the loader does not know.
+QString KnownEncoding(const QString &name) {
+    for (const char *known : ProseFeedEncodings) {
+        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0) {
+            return QString::fromLatin1(known);
+        }
+    }
+    return {};
+}
+
+class TProseFeed final : public IProseFeed, public IProseFeedEncoding {
 public:
     bool QueryInterface(const char *interfaceName, void **result) override {
         if (result == nullptr) {
             return false;
         }
-        if (interfaceName != nullptr && std::strcmp(interfaceName, ProseFeedInterfaceName) == 0) {
-            AddRef();
-            *result = static_cast<IProseFeed *>(this);
-            return true;
-        }
         *result = nullptr;
-        return false;
+        if (interfaceName == nullptr) {
+            return false;
+        }
+        if (std::strcmp(interfaceName, ProseFeedInterfaceName) == 0) {
+            *result = static_cast<IProseFeed *>(this);
+        } else if (std::strcmp(interfaceName, ProseFeedEncodingInterfaceName) == 0) {
+            *result = static_cast<IProseFeedEncoding *>(this);
+        } else {
+            return false;
+        }
+        AddRef();
+        return true;
     }
     int AddRef() override { return ++FReferences; }
     int Release() override {
@@ -86,6 +104,7 @@ public:
         TReadOptions options;
         options.MaxBytes = FMaxMegabytes < 1 ? -1 : qint64(FMaxMegabytes) << 20;
         options.KeepBlankLines = FKeepBlankLines;
+        options.Encoding = FEncoding;
         TDecodedText text = ReadTextFile(path, options, FProgress);
         auto article = std::make_unique<TArticleDTO>();
         article->Title = TitleOf(path);
@@ -98,6 +117,19 @@ public:
     void SetProgressHandler(TLoadProgress handler) override { FProgress = std::move(handler); }
     QString LastEncoding() const override { return Owned(FLastEncoding); }
 
+    bool SetEncoding(const QString &name) override {
+        if (name.isEmpty()) {
+            FEncoding.clear();
+            return true;
+        }
+        const QString known = KnownEncoding(name);
+        if (known.isNull()) {
+            return false;
+        }
+        FEncoding = known;
+        return true;
+    }
+
 private:
     ~TProseFeed() = default;
 
@@ -107,6 +139,7 @@ private:
     bool FFindAuthor = true;
     TLoadProgress FProgress;
     QString FLastEncoding;
+    QString FEncoding; // chosen by the user; empty: found from the bytes
 };
 
 } // namespace

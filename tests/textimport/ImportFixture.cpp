@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include <filesystem>
+#include <string>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TImportFixture::TImportFixture() {
@@ -21,6 +25,20 @@ TImportFixture::~TImportFixture() {
     for (const QByteArray &path : FRawNames) {
         ::unlink(path.constData());
     }
+    // QTemporaryDir cannot remove what it cannot name; the standard library works on bytes.
+    for (const QByteArray &path : FRawFolders) {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::string(path.constData(), path.size()), ignored);
+    }
+}
+
+QByteArray TImportFixture::MakeRawFolder(const QByteArray &relative) {
+    const QByteArray path = QFile::encodeName(FTexts.path()) + '/' + relative;
+    if (::mkdir(path.constData(), 0700) != 0) {
+        qFatal("cannot make a folder of a raw name");
+    }
+    FRawFolders.prepend(path);
+    return path;
 }
 
 QString TImportFixture::Write(const QString &relative, const QByteArray &bytes) const {

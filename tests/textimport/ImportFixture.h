@@ -21,6 +21,9 @@ public:
     QString Write(const QString &relative, const QByteArray &bytes) const;
     // Writes a file whose name is given as raw bytes (a GBK name); removed with the fixture.
     QByteArray WriteRawName(const QByteArray &relative, const QByteArray &bytes);
+    // Makes a folder below the text folder whose name is given as raw bytes; removed with
+    // everything in it with the fixture. Returns its full path.
+    QByteArray MakeRawFolder(const QByteArray &relative);
 
     // The text of the article of this title in this book, lines joined by LF; null if none.
     QString StoredText(const QString &dir, const QString &title) const;
@@ -31,6 +34,7 @@ public:
 private:
     QTemporaryDir FTexts;
     QList<QByteArray> FRawNames;
+    QList<QByteArray> FRawFolders;
 };
 
 QByteArray Encode(const char *encoding, const QString &text);

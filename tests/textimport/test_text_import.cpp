@@ -7,6 +7,7 @@
 #include "app/test_library_window.h"
 #include "textimport/FileLoaderForm.h"
 #include "textimport/PopupNotice.h"
+#include "textimport/ProseFeedModule.h"
 #include "textimport/TextImportRun.h"
 #include "util/TextDecoding.h"
 #include "util/Tools.h"
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -46,18 +48,29 @@ bool IsMapped(const QString &library) {
 
 // One row of the log as the window shows it.
 struct TRow {
-    QString Title, Author, Dir, Path;
+    QString Title, Author, Dir, Encoding, Path;
     int Picture;
+    QString Reason; // a failed row's tool tip
 };
 
 QList<TRow> Rows(const TFileLoaderForm &form) {
     QList<TRow> rows;
     for (int i = 0; i < form.RzListView1->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = form.RzListView1->topLevelItem(i);
-        rows.append({item->text(0), item->text(1), item->text(2), item->text(3),
-                     item->data(0, Qt::UserRole).toInt()});
+        rows.append({item->text(TitleColumn), item->text(AuthorColumn), item->text(DirColumn),
+                     item->text(EncodingColumn), item->text(PathColumn),
+                     item->data(TitleColumn, Qt::UserRole).toInt(), item->toolTip(TitleColumn)});
     }
     return rows;
+}
+
+const TRow *RowOf(const QList<TRow> &rows, const QString &pathEnd) {
+    for (const TRow &row : rows) {
+        if (row.Path.endsWith(pathEnd)) {
+            return &row;
+        }
+    }
+    return nullptr;
 }
 
 QStringList TakeNotices() {
@@ -129,6 +142,19 @@ private slots:
     void ToolPrintsOneLinePerFile_data();
     void ToolPrintsOneLinePerFile();
     void ToolKilledMidRunLosesNothingReported();
+    void AuthorLine_data();
+    void AuthorLine();
+    void ChosenEncodingReadsEveryFile_data();
+    void ChosenEncodingReadsEveryFile();
+    void OlderModuleWithoutTheEncodingExtension_data();
+    void OlderModuleWithoutTheEncodingExtension();
+    void ToolEncodingOption_data();
+    void ToolEncodingOption();
+    void GbkNamedRootFolder_data();
+    void GbkNamedRootFolder();
+    void ToolFindsAGbkNamedFolderByItsBytes();
+    void LinkedFiles_data();
+    void LinkedFiles();
 };
 
 void TestTextImport::WindowAsItOpens() {
@@ -152,13 +178,28 @@ void TestTextImport::WindowAsItOpens() {
     QCOMPARE(books, (QStringList{Book, QStringLiteral("宋词")}));
     QCOMPARE(form.CbxDir->currentText(), QStringLiteral("新书"));
     QCOMPARE(form.RzPanel1->text(), QStringLiteral("已处理文件0个，导入0个"));
-    QCOMPARE(form.RzListView1->columnCount(), 4);
-    const QStringList headers = {"文章标题", "作者", "目录", "路径"};
-    const int widths[] = {200, 60, 60, 189};
-    for (int c = 0; c < 4; ++c) {
+    QCOMPARE(form.RzListView1->columnCount(), 5);
+    const QStringList headers = {"文章标题", "作者", "目录", "编码", "路径"};
+    for (int c = 0; c < 5; ++c) {
         QCOMPARE(form.RzListView1->headerItem()->text(c), headers[c]);
-        QCOMPARE(form.RzListView1->columnWidth(c), widths[c]);
     }
+    QCOMPARE(form.RzListView1->columnWidth(TitleColumn), 200);
+    QCOMPARE(form.RzListView1->columnWidth(AuthorColumn), 60);
+    QCOMPARE(form.RzListView1->columnWidth(DirColumn), 60);
+    // The longest encoding name fits its column; the path takes the rest of the row, without
+    // a scroll bar.
+    QVERIFY(form.RzListView1->columnWidth(EncodingColumn) >
+            form.RzListView1->fontMetrics().horizontalAdvance(QStringLiteral("UTF-16LE")));
+    QVERIFY(form.RzListView1->columnWidth(PathColumn) >= 100);
+    QVERIFY(!form.RzListView1->horizontalScrollBar()->isVisible());
+    // The encoding choice: 自动 first and chosen.
+    QStringList encodings;
+    for (int i = 0; i < form.CbxEncoding->count(); ++i) {
+        encodings << form.CbxEncoding->itemText(i);
+    }
+    QCOMPARE(encodings, (QStringList{"自动", "GB18030", "UTF-8", "UTF-16LE", "UTF-16BE", "Big5"}));
+    QCOMPARE(form.CbxEncoding->currentText(), QStringLiteral("自动"));
+    QCOMPARE(form.LblEncoding->text(), QStringLiteral("编码"));
     // The hint pops up in the screen's corner.
     QVERIFY(form.suiMSNPopForm1->isVisible());
     QCOMPARE(form.suiMSNPopForm1->Title(), QStringLiteral("提示"));
@@ -285,6 +326,17 @@ void TestTextImport::MixedFolderArrivesAsTheSameChineseText() {
         }
     }
     QCOMPARE(failed, 1);
+    // The encoding each file was read in has a column of its own; a failed file has none.
+    const QList<std::pair<QString, QString>> encodings = {
+        {"/gbk.txt", "GB18030"},      {"/utf8bom.txt", "UTF-8"}, {"/utf16le.txt", "UTF-16LE"},
+        {"/utf16be.txt", "UTF-16BE"}, {"/big5.txt", "Big5"},     {"/gb18030.txt", "GB18030"},
+        {"/notext.txt", QString()},
+    };
+    for (const auto &[pathEnd, encoding] : encodings) {
+        const TRow *row = RowOf(rows, pathEnd);
+        QVERIFY2(row != nullptr, qPrintable(pathEnd));
+        QCOMPARE(row->Encoding, encoding);
+    }
     QVERIFY(std::any_of(rows.begin(), rows.end(), [&](const TRow &row) {
         return row.Title == QStringLiteral("春晓") &&
                row.Path == fixture.TextFolder() + QStringLiteral("/春晓.txt");
@@ -636,6 +688,345 @@ void TestTextImport::ToolKilledMidRunLosesNothingReported() {
     for (const QString &title : reported) {
         QVERIFY(!fixture.StoredText(Book, title).isEmpty());
     }
+}
+
+void TestTextImport::AuthorLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("author");
+    QTest::newRow("full-width colon") << "作者：李白\n床前明月光"
+                                      << "李白";
+    QTest::newRow("ASCII colon") << "作者:李白\n床前明月光"
+                                 << "李白";
+    QTest::newRow("blanks around") << "  作者：  李白  \n床前明月光"
+                                   << "李白";
+    QTest::newRow("full-width blanks before") << "　　作者：李白\n床前明月光"
+                                              << "李白";
+    QTest::newRow("below the title") << "静夜思\n\n作者：李白\n床前明月光"
+                                     << "李白";
+    QTest::newRow("a sentence that begins with 作者") << "作者认为这个问题值得讨论。\n正文"
+                                                      << "佚名";
+    QTest::newRow("no colon") << "作者 李白\n床前明月光"
+                              << "佚名";
+    QTest::newRow("作者 inside a word") << "合作者：张三\n正文"
+                                        << "佚名";
+    QTest::newRow("a blank between 作 and 者") << "作 者：李白\n正文"
+                                               << "佚名";
+    QTest::newRow("nothing after the colon") << "作者：\n正文"
+                                             << "佚名";
+    QTest::newRow("the later of two lines counts not") << "作者：李白\n作者：杜甫"
+                                                       << "李白";
+    QTest::newRow("after ten lines") << "一\n二\n三\n四\n五\n六\n七\n八\n九\n十\n作者：李白"
+                                     << "佚名";
+    QTest::newRow("a name too long to be one") << "作者：" + QString(41, u'长') << "佚名";
+}
+
+void TestTextImport::AuthorLine() {
+    QFETCH(QString, text);
+    QFETCH(QString, author);
+    TImportFixture fixture;
+    const QString path = fixture.Write(QStringLiteral("文.txt"), Encode("UTF-8", text));
+    TProseFeedModule module(fixture.Store.AppDir());
+    module.Loader().SetOptions(-1, 1);
+    module.Loader().SetOption(1);
+    const std::unique_ptr<TArticleDTO> article = module.Loader().LoadFile(QFile::encodeName(path));
+    QCOMPARE(article->Author, author);
+    // The author line stays in the text.
+    QCOMPARE(article->Lines.join(u'\n'), text);
+}
+
+void TestTextImport::ChosenEncodingReadsEveryFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("text");     // null: the file fails
+    QTest::addColumn<QString>("encoding"); // the log's column; a failed row: its reason
+    const QByteArray big5 = Encode("Big5", Traditional);
+    QStringDecoder asGb18030("GB18030");
+    const QString big5AsGb18030 = asGb18030.decode(big5);
+    QVERIFY(!asGb18030.hasError() && big5AsGb18030 != Traditional);
+    QTest::newRow("自动 finds Big5") << big5 << "自动" << Traditional << "Big5";
+    QTest::newRow("Big5 chosen") << big5 << "Big5" << Traditional << "Big5";
+    // Big5's bytes are valid GB18030 too: the user's choice wins over the detection.
+    QTest::newRow("GB18030 chosen for Big5 bytes")
+        << big5 << "GB18030" << big5AsGb18030 << "GB18030";
+    QTest::newRow("UTF-16LE without a mark")
+        << Encode("UTF-16LE", Poem) << "UTF-16LE" << Poem << "UTF-16LE";
+    QTest::newRow("UTF-16BE with its mark")
+        << QByteArray("\xFE\xFF") + Encode("UTF-16BE", Poem) << "UTF-16BE" << Poem << "UTF-16BE";
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBF") + Encode("UTF-8", Poem) << "UTF-8" << Poem << "UTF-8";
+    QTest::newRow("GBK bytes are no UTF-8")
+        << Encode("GBK", Poem) << "UTF-8" << QString() << "文件不是有效的 UTF-8 编码文本";
+}
+
+void TestTextImport::ChosenEncodingReadsEveryFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, choice);
+    QFETCH(QString, text);
+    QFETCH(QString, encoding);
+    TImportFixture fixture;
+    fixture.Write(QStringLiteral("诗.txt"), bytes);
+    TWindow window(fixture);
+    window.Form.CbxEncoding->setCurrentText(choice);
+    QCOMPARE(window.Form.CbxEncoding->currentText(), choice);
+    window.Import(fixture.TextFolder());
+    QCOMPARE(TakeNotices(), QStringList{QStringLiteral("导入结束！")});
+    const QList<TRow> rows = Rows(window.Form);
+    QCOMPARE(rows.size(), 1);
+    if (text.isNull()) {
+        QCOMPARE(rows[0].Picture, 1);
+        QCOMPARE(rows[0].Reason, encoding);
+        QCOMPARE(fixture.Store.RowCount(), 0);
+    } else {
+        QCOMPARE(rows[0].Picture, 0);
+        QCOMPARE(rows[0].Encoding, encoding);
+        QCOMPARE(fixture.StoredText(Book, QStringLiteral("诗")), text);
+    }
+}
+
+void TestTextImport::OlderModuleWithoutTheEncodingExtension_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QStringList>("calls"); // the loader's calls before the file; empty: none read
+    // With 自动 the host asks nothing an older module does not know.
+    QTest::newRow("自动") << "自动"
+                          << "导入结束！"
+                          << QStringList{"SetOptions(-1,1)", "SetOption(1)", "SetProgressHandler",
+                                         "LoadFile"};
+    QTest::newRow("an encoding chosen")
+        << "UTF-16BE"
+        << "文本导入模块不支持指定编码 UTF-16BE，没有导入任何文章。请把编码选为“自动”。"
+        << QStringList();
+}
+
+void TestTextImport::OlderModuleWithoutTheEncodingExtension() {
+    QFETCH(QString, choice);
+    QFETCH(QString, notice);
+    QFETCH(QStringList, calls);
+    TImportFixture fixture;
+    const QString module = fixture.Store.Folder().FilePath(QStringLiteral("libProseFeed.so"));
+    QVERIFY(QFile::remove(module));
+    QVERIFY(QFile::copy(QStringLiteral(MX_TEST_OLDCONTRACT_DIR "/libProseFeed.so"), module));
+    fixture.Write(QStringLiteral("poem.txt"), Encode("GBK", Poem));
+    TWindow window(fixture);
+    window.Form.CbxEncoding->setCurrentText(choice);
+    window.Import(fixture.TextFolder());
+    QCOMPARE(TakeNotices(), QStringList{notice});
+    QVERIFY(!IsMapped(module));
+    QVERIFY(window.Form.suiButton2->isEnabled());
+    if (calls.isEmpty()) {
+        QCOMPARE(fixture.Store.RowCount(), 0);
+        QCOMPARE(window.Form.RzListView1->topLevelItemCount(), 0);
+    } else {
+        QCOMPARE(fixture.StoredText(Book, QStringLiteral("poem")), calls.join(u'\n'));
+        QCOMPARE(Rows(window.Form).value(0).Encoding, QStringLiteral("旧"));
+    }
+}
+
+void TestTextImport::ToolEncodingOption_data() {
+    QTest::addColumn<QStringList>("option");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // the file's line; for a refusal the start of stderr
+    QTest::newRow("no option") << QStringList() << 0 << "stored\tBig5\t诗";
+    QTest::newRow("auto") << QStringList{"--encoding", "auto"} << 0 << "stored\tBig5\t诗";
+    QTest::newRow("自动") << QStringList{"--encoding", "自动"} << 0 << "stored\tBig5\t诗";
+    QTest::newRow("lower case") << QStringList{"--encoding", "big5"} << 0 << "stored\tBig5\t诗";
+    QTest::newRow("GB18030 over the detection")
+        << QStringList{"--encoding", "gb18030"} << 0 << "stored\tGB18030\t诗";
+    QTest::newRow("a name it does not know")
+        << QStringList{"--encoding", "latin1"} << 2 << "mxtool import-texts: 不认识的编码“latin1”";
+    QTest::newRow("no name") << QStringList{"--encoding"} << 2 << "usage: mxtool import-texts";
+}
+
+void TestTextImport::ToolEncodingOption() {
+    QFETCH(QStringList, option);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    TImportFixture fixture;
+    fixture.Write(QStringLiteral("诗.txt"), Encode("Big5", Traditional));
+    QProcess tool;
+    tool.start(QStringLiteral(MX_TOOL_PATH),
+               QStringList{QStringLiteral("import-texts"), fixture.TextFolder(),
+                           QStringLiteral("--book"), Book, QStringLiteral("--app"),
+                           fixture.Store.AppDir()} +
+                   option);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), status);
+    if (status == 0) {
+        const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n');
+        QCOMPARE(lines.value(0), line + u'\t' + fixture.TextFolder() + QStringLiteral("/诗.txt"));
+    } else {
+        const QString errors = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(errors.startsWith(line), qPrintable(errors));
+        QCOMPARE(fixture.Store.RowCount(), 0);
+    }
+}
+
+void TestTextImport::GbkNamedRootFolder_data() {
+    // How the folder reaches the window: typed, or answered by the folder dialog.
+    QTest::addColumn<bool>("fromDialog");
+    // The folder's path below the text folder, written as the user sees it.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("notice");
+    const QByteArray gbk = Encode("GBK", QStringLiteral("唐诗三百首"));
+    QTest::newRow("typed as the log shows GBK names") << false << "唐诗三百首"
+                                                      << "导入结束！";
+    // Qt's own dialogs read a name that is not UTF-8 as UTF-8 with replacement characters.
+    QTest::newRow("chosen in a dialog that reads it as UTF-8")
+        << true << QFile::decodeName(gbk) << "导入结束！";
+    QTest::newRow("typed with blanks around") << false << "唐诗三百首  "
+                                              << "导入结束！";
+    QTest::newRow("a GBK-named folder inside the path") << false << "唐诗三百首/卷一"
+                                                        << "导入结束！";
+    QTest::newRow("a name that is not there") << false << "宋词三百首"
+                                              << "找不到路径!";
+}
+
+void TestTextImport::GbkNamedRootFolder() {
+    QFETCH(bool, fromDialog);
+    QFETCH(QString, shown);
+    QFETCH(QString, notice);
+    TImportFixture fixture;
+    // A folder of a GBK name (as a Windows archive leaves it) holding a UTF-8-named folder
+    // and its files; its UTF-8 spelling names nothing.
+    const QByteArray gbk = Encode("GBK", QStringLiteral("唐诗三百首"));
+    fixture.MakeRawFolder(gbk);
+    fixture.WriteRawName(gbk + "/静夜思.txt", Encode("GBK", Poem));
+    fixture.MakeRawFolder(gbk + "/卷一");
+    fixture.WriteRawName(gbk + "/卷一/春晓.txt", Encode("UTF-8", Poem));
+    QVERIFY(!QFileInfo(fixture.TextFolder() + QStringLiteral("/唐诗三百首")).exists());
+
+    const QString folder = fixture.TextFolder() + u'/' + shown;
+    TWindow window(fixture);
+    if (fromDialog) {
+        TFileDialogHook::QueueAnswer(folder);
+        window.Form.EdtFileNameButton->trigger();
+        window.Form.suiButton2->click();
+    } else {
+        window.Import(folder);
+    }
+    QCOMPARE(TakeNotices(), QStringList{notice});
+    QStringList expected;
+    if (notice == QStringLiteral("导入结束！")) {
+        expected << QStringLiteral("春晓");
+        if (!shown.contains(u'/')) {
+            expected << QStringLiteral("静夜思");
+        }
+    }
+    QCOMPARE(fixture.StoredTitles(Book), expected);
+    for (const QString &title : expected) {
+        QCOMPARE(fixture.StoredText(Book, title), Poem);
+    }
+    // The log shows the GBK name as read in GB18030.
+    for (const TRow &row : Rows(window.Form)) {
+        QVERIFY2(row.Path.startsWith(fixture.TextFolder() + QStringLiteral("/唐诗三百首/")),
+                 qPrintable(row.Path));
+    }
+}
+
+void TestTextImport::ToolFindsAGbkNamedFolderByItsBytes() {
+    TImportFixture fixture;
+    const QByteArray gbk = Encode("GBK", QStringLiteral("唐诗"));
+    fixture.MakeRawFolder(gbk);
+    fixture.WriteRawName(gbk + "/静夜思.txt", Encode("GBK", Poem));
+    const QByteArray link = QFile::encodeName(fixture.TextFolder()) + '/' + gbk + "/passwd.txt";
+    QCOMPARE(::symlink("/etc/passwd", link.constData()), 0);
+    // QProcess encodes every word as UTF-8, so the shell writes the GBK bytes itself (octal
+    // escapes of printf).
+    QString octal;
+    for (const char byte : gbk) {
+        octal +=
+            QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8, QLatin1Char('0'));
+    }
+    QProcess tool;
+    tool.start(QStringLiteral("/bin/sh"),
+               {QStringLiteral("-c"),
+                QStringLiteral("exec \"$0\" import-texts \"$1/$(printf '%1')\" --book \"$2\" "
+                               "--app \"$3\"")
+                    .arg(octal),
+                QStringLiteral(MX_TOOL_PATH), fixture.TextFolder(), Book, fixture.Store.AppDir()});
+    QVERIFY(tool.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(tool.readAllStandardError());
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n');
+    QVERIFY2(lines.contains(QStringLiteral("stored\tGB18030\t静夜思\t") + fixture.TextFolder() +
+                            QStringLiteral("/唐诗/静夜思.txt")),
+             qPrintable(lines.join(u'\n') + errors));
+    // The link to a file outside the folder is reported, not read.
+    QVERIFY(lines.contains(QStringLiteral("failed\t-\t") + fixture.TextFolder() +
+                           QStringLiteral("/唐诗/passwd.txt\t链接指向所选目录以外，未导入")));
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(fixture.StoredTitles(Book), QStringList{QStringLiteral("静夜思")});
+}
+
+void TestTextImport::LinkedFiles_data() {
+    // Where the link "诗.txt" lies below the chosen folder, and what it points at: "TEXTS"
+    // stands for the chosen folder, "OTHER" for a folder beside it.
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("a file beside it") << "诗.txt"
+                                      << "TEXTS/real.txt" << true;
+    QTest::newRow("by a relative path") << "诗.txt"
+                                        << "real.txt" << true;
+    QTest::newRow("up from a subfolder, still inside") << "sub/诗.txt"
+                                                       << "../real.txt" << true;
+    QTest::newRow("out and back in") << "诗.txt"
+                                     << "../texts/real.txt" << true;
+    QTest::newRow("/etc/passwd") << "诗.txt"
+                                 << "/etc/passwd" << false;
+    QTest::newRow("a file of another folder") << "诗.txt"
+                                              << "OTHER/secret.txt" << false;
+    QTest::newRow("up and out by a relative path") << "sub/诗.txt"
+                                                   << "../../other/secret.txt" << false;
+    QTest::newRow("a folder whose name begins like the chosen one") << "诗.txt"
+                                                                    << "TEXTS2/secret.txt" << false;
+    QTest::newRow("a link inside that leads out") << "诗.txt"
+                                                  << "TEXTS/hop" << false;
+}
+
+void TestTextImport::LinkedFiles() {
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(bool, stored);
+    TImportFixture fixture;
+    // base/texts is the chosen folder; base/other and base/texts2 lie beside it.
+    const QString base = fixture.TextFolder();
+    const QString texts = base + QStringLiteral("/texts");
+    const QString secret = QStringLiteral("这是别人的秘密，不该进文章库。");
+    fixture.Write(QStringLiteral("texts/real.txt"), Encode("UTF-8", Poem));
+    QDir().mkpath(texts + QStringLiteral("/sub"));
+    fixture.Write(QStringLiteral("other/secret.txt"), Encode("UTF-8", secret));
+    fixture.Write(QStringLiteral("texts2/secret.txt"), Encode("UTF-8", secret));
+    QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), texts + QStringLiteral("/hop")));
+    const QString linkPath = texts + u'/' + link;
+    QCOMPARE(::symlink(QFile::encodeName(QString(target)
+                                             .replace(QStringLiteral("TEXTS2"), base + "/texts2")
+                                             .replace(QStringLiteral("TEXTS"), texts)
+                                             .replace(QStringLiteral("OTHER"), base + "/other"))
+                           .constData(),
+                       QFile::encodeName(linkPath).constData()),
+             0);
+    QVERIFY(QFileInfo(linkPath).isFile());
+
+    TWindow window(fixture);
+    window.Import(texts);
+    QCOMPARE(TakeNotices(), QStringList{QStringLiteral("导入结束！")});
+    const QList<TRow> rows = Rows(window.Form);
+    const TRow *row = RowOf(rows, QStringLiteral("/诗.txt"));
+    QVERIFY(row != nullptr);
+    if (stored) {
+        QCOMPARE(row->Picture, 0);
+        QCOMPARE(fixture.StoredText(Book, QStringLiteral("诗")), Poem);
+    } else {
+        QCOMPARE(row->Picture, 1);
+        QCOMPARE(row->Reason, QStringLiteral("链接指向所选目录以外，未导入"));
+        QVERIFY(fixture.StoredText(Book, QStringLiteral("诗")).isNull());
+    }
+    // Nothing from outside reached the library, whatever its title.
+    for (const TStoreRow &storedRow : fixture.Store.Rows()) {
+        QVERIFY(!storedRow.Text.contains(QStringLiteral("秘密")));
+        QVERIFY(!storedRow.Text.contains(QStringLiteral("root:")));
+    }
+    QVERIFY(fixture.StoredTitles(Book).contains(QStringLiteral("real")));
 }
 
 QTEST_MAIN(TestTextImport)

@@ -8,9 +8,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QStringEncoder>
 #include <QtTest>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -72,6 +75,10 @@ private slots:
     void ListFilesPutsSubfolderFilesInPlace();
     void ListFilesOfMissingOrEmptyFolder();
     void ListFilesByTheBytesOfTheNames();
+    void PathBytesFindsNamesThatAreNotUtf8_data();
+    void PathBytesFindsNamesThatAreNotUtf8();
+    void LinkLeadsOutside_data();
+    void LinkLeadsOutside();
 
     void LowerFileExt_data();
     void LowerFileExt();
@@ -351,6 +358,119 @@ void TestTools::ListFilesByTheBytesOfTheNames() {
     QCOMPARE(listed, expected);
     // The listing for showing decodes the GBK name.
     QVERIFY(ListFiles(dir.path()).contains(dir.path() + QStringLiteral("/春晓.txt")));
+}
+
+namespace {
+
+// A folder holding names in GBK bytes, which QTemporaryDir cannot remove by itself.
+class TRawNamedFolder {
+public:
+    TRawNamedFolder() : Root(QFile::encodeName(FDir.path())) {
+        QVERIFY(::mkdir((Root + "/x").constData(), 0700) == 0);
+    }
+    ~TRawNamedFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::string(Root.constData()) + "/x", ignored);
+    }
+    // Makes a folder below Root/x, by its bytes.
+    void MakeFolder(const QByteArray &relative) const {
+        QVERIFY(::mkdir((Root + "/x/" + relative).constData(), 0700) == 0);
+    }
+
+private:
+    QTemporaryDir FDir;
+
+public:
+    const QByteArray Root; // Root/x holds everything made
+};
+
+QByteArray Gbk(const QString &text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+} // namespace
+
+void TestTools::PathBytesFindsNamesThatAreNotUtf8_data() {
+    // The path as the user typed it or a dialog gave it, below the test's folder x, and the
+    // bytes it names there.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray gbk = Gbk(QStringLiteral("唐诗"));
+    QTest::newRow("a UTF-8 name") << "宋词" << QByteArray("宋词");
+    QTest::newRow("a GBK name as GB18030 reads it") << "唐诗" << gbk;
+    QTest::newRow("a GBK name as Qt reads it (UTF-8, replaced)") << QFile::decodeName(gbk) << gbk;
+    QTest::newRow("a UTF-8 name inside a GBK one") << "唐诗/卷一" << gbk + "/卷一";
+    QTest::newRow("a GBK name inside a GBK one")
+        << "唐诗/春晓" << gbk + '/' + Gbk(QStringLiteral("春晓"));
+    QTest::newRow("bytes that are neither UTF-8 nor GB18030")
+        << QString::fromUtf8("\xFF\xFE") << QByteArray("\xFF\xFE");
+    QTest::newRow("the UTF-8 name first when both are there") << "同名" << QByteArray("同名");
+    QTest::newRow("a name that is nowhere") << "元曲/卷一" << QByteArray("元曲/卷一");
+    QTest::newRow("dots stay") << "唐诗/../宋词" << gbk + "/../宋词";
+}
+
+void TestTools::PathBytesFindsNamesThatAreNotUtf8() {
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, bytes);
+    TRawNamedFolder folder;
+    folder.MakeFolder("宋词");
+    folder.MakeFolder(Gbk(QStringLiteral("唐诗")));
+    folder.MakeFolder(Gbk(QStringLiteral("唐诗")) + "/卷一");
+    folder.MakeFolder(Gbk(QStringLiteral("唐诗")) + '/' + Gbk(QStringLiteral("春晓")));
+    folder.MakeFolder("\xFF\xFE");
+    folder.MakeFolder("同名");
+    folder.MakeFolder(Gbk(QStringLiteral("同名")));
+    const QString x = QString::fromUtf8(folder.Root) + QStringLiteral("/x/");
+    QCOMPARE(PathBytes(x + shown), folder.Root + "/x/" + bytes);
+}
+
+void TestTools::LinkLeadsOutside_data() {
+    // A file below the listed folder "texts": how it is made. "->" makes a link to the
+    // target; targets are relative to the link's folder unless absolute ("/etc/passwd").
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("target"); // empty: a plain file
+    QTest::addColumn<bool>("outside");
+    QTest::newRow("a plain file") << QByteArray("a.txt") << QByteArray() << false;
+    QTest::newRow("a link beside its target")
+        << QByteArray("l.txt") << QByteArray("real.txt") << false;
+    QTest::newRow("up from a subfolder, inside")
+        << QByteArray("sub/l.txt") << QByteArray("../real.txt") << false;
+    QTest::newRow("out and back in")
+        << QByteArray("l.txt") << QByteArray("../texts/real.txt") << false;
+    QTest::newRow("/etc/passwd") << QByteArray("l.txt") << QByteArray("/etc/passwd") << true;
+    QTest::newRow("a folder beside")
+        << QByteArray("l.txt") << QByteArray("../other/secret.txt") << true;
+    QTest::newRow("a folder whose name begins the same")
+        << QByteArray("l.txt") << QByteArray("../texts2/secret.txt") << true;
+    QTest::newRow("a link that leads out") << QByteArray("l.txt") << QByteArray("hop") << true;
+    QTest::newRow("a broken link") << QByteArray("l.txt") << QByteArray("gone.txt") << true;
+}
+
+void TestTools::LinkLeadsOutside() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, target);
+    QFETCH(bool, outside);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray base = QFile::encodeName(dir.path());
+    for (const char *folder : {"/texts", "/texts/sub", "/other", "/texts2"}) {
+        QVERIFY(::mkdir((base + folder).constData(), 0700) == 0);
+    }
+    for (const char *name : {"/texts/real.txt", "/other/secret.txt", "/texts2/secret.txt"}) {
+        Touch(QFile::decodeName(base + name));
+    }
+    QVERIFY(::symlink("/etc/passwd", (base + "/texts/hop").constData()) == 0);
+    const QByteArray path = base + "/texts/" + file;
+    if (target.isEmpty()) {
+        Touch(QFile::decodeName(path));
+    } else {
+        QVERIFY(::symlink(target.constData(), path.constData()) == 0);
+    }
+    QCOMPARE(::LinkLeadsOutside(path, base + "/texts"), outside);
+    // The chosen folder reached through a link of its own changes nothing.
+    QVERIFY(::symlink((base + "/texts").constData(), (base + "/chosen").constData()) == 0);
+    QCOMPARE(::LinkLeadsOutside(base + "/chosen/" + file, base + "/chosen"), outside);
 }
 
 void TestTools::LowerFileExt_data() {
