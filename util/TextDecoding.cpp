@@ -278,6 +278,41 @@ bool ShortGbkPassingAsUtf8(const QByteArray &bytes) {
     return true;
 }
 
+// A byte-order mark of the given encoding at the start of the bytes: its length, else 0.
+int BomLengthOf(const QString &encoding, const QByteArray &head) {
+    const TEncodingGuess mark = EncodingFromBom(head);
+    if (!mark.Name.isEmpty() && mark.Name.compare(encoding, Qt::CaseInsensitive) == 0) {
+        return mark.BomLength;
+    }
+    if (encoding.compare(u"GB18030", Qt::CaseInsensitive) == 0 &&
+        head.startsWith("\x84\x31\x95\x33")) {
+        return 4; // U+FEFF in GB18030
+    }
+    return 0;
+}
+
+// What a decoder makes of bytes that are not valid in its encoding: the replacement
+// character, a surrogate without its partner (UTF-16 and UTF-32 pass those on), and in Big5
+// the private-use characters and C1 controls that the converter gives unassigned codes.
+bool HoldsInvalidCharacters(QStringView text, const QString &encoding, bool &highPending) {
+    const bool big5 = encoding.compare(u"Big5", Qt::CaseInsensitive) == 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (highPending != QChar::isLowSurrogate(u)) {
+            return true;
+        }
+        highPending = QChar::isHighSurrogate(u);
+        if (u == 0xFFFD || (big5 && ((u >= 0x80 && u <= 0x9F) || (u >= 0xE000 && u <= 0xF8FF)))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+EMxError NotInEncoding(const QString &encoding) {
+    return EMxError(QStringLiteral("文件不是有效的 %1 编码文本").arg(encoding));
+}
+
 EMxError NotText() {
     return EMxError(QStringLiteral("不是文本文件（含有空字符或控制字符）"));
 }
@@ -522,12 +557,16 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
     }
 
     const QByteArray sample = ReadPiece(file.Fd(), SampleBytes);
-    TEncodingGuess guess = EncodingFromBom(sample);
+    // A forced encoding is used as it is; the bytes must decode cleanly in it.
+    const bool forced = !options.Encoding.isEmpty();
+    TEncodingGuess guess =
+        forced ? TEncodingGuess{options.Encoding, BomLengthOf(options.Encoding, sample)}
+               : EncodingFromBom(sample);
     // Without a mark, UTF-8 is assumed while the bytes are valid UTF-8 and checked as the
     // file is read; the first invalid byte sends the file back to the detection.
     bool checkUtf8 = false;
     TUtf8Validator head;
-    if (guess.Name.isEmpty()) {
+    if (!forced && guess.Name.isEmpty()) {
         if (!sample.contains('\0') && head.Feed(sample.constData(), sample.size())) {
             if (sample.size() == size && ShortGbkPassingAsUtf8(sample)) {
                 guess.Name = QStringLiteral("GB18030");
@@ -557,6 +596,7 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
         qint64 characters = 0;
         qint64 controls = 0;
         QByteArray fallbackSample;
+        bool highPending = false; // a forced decoding's surrogate waiting for its partner
         for (bool fromSample = firstPass;; fromSample = false) {
             const QByteArray piece =
                 fromSample ? sample.mid(guess.BomLength) : ReadPiece(file.Fd(), PieceBytes);
@@ -571,6 +611,9 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
                 break;
             }
             const QString text = decoder.Decode(piece);
+            if (forced && HoldsInvalidCharacters(text, guess.Name, highPending)) {
+                throw NotInEncoding(guess.Name);
+            }
             for (const QChar c : text) {
                 if (c.unicode() == 0) {
                     throw NotText();
@@ -590,6 +633,18 @@ TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
             checkUtf8 = false;
             guess = {EncodingOfNonUtf8(fallbackSample), 0};
             continue;
+        }
+        if (forced) {
+            // A character cut off at the end of the file: UTF-16 and UTF-32 by the count of
+            // bytes, the others by what the decoder makes of one more line break.
+            const int unit = guess.Name.startsWith(u"UTF-16", Qt::CaseInsensitive)   ? 2
+                             : guess.Name.startsWith(u"UTF-32", Qt::CaseInsensitive) ? 4
+                                                                                     : 1;
+            const bool cut =
+                unit > 1 ? (size - guess.BomLength) % unit != 0 : decoder.Decode("\n") != u"\n";
+            if (highPending || cut) {
+                throw NotInEncoding(guess.Name);
+            }
         }
         if (controls * 1000 > characters * ControlPerMille) {
             throw NotText();

@@ -91,11 +91,14 @@ struct TDecodedText {
 struct TReadOptions {
     qint64 MaxBytes = -1; // larger files are refused; below 1: no limit
     bool KeepBlankLines = true;
+    QString Encoding; // empty: found from the bytes; else the decoder's name, used as it is
 };
 
 // Reads a text file by its path's bytes, in pieces, so that a file of any size is held
 // about twice at most (its decoded lines and one piece). progress(done, total) is called
 // after every piece. Raises EMxError (message for the user) when the file cannot be opened
-// or read, is not a regular file, is larger than the limit, or is not text.
+// or read, is not a regular file, is larger than the limit, or is not text. With an encoding
+// given, a byte-order mark of that encoding is skipped and bytes that do not decode cleanly
+// in it refuse the file: nothing garbled is handed over.
 TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options = {},
                           const std::function<void(qint64, qint64)> &progress = {});

@@ -58,6 +58,8 @@ private slots:
     void NeverSplitsACharacterBetweenPieces_data();
     void NeverSplitsACharacterBetweenPieces();
     void Utf8HeadWithGbkLaterFallsBack();
+    void ForcedEncoding_data();
+    void ForcedEncoding();
     void LineBreaks_data();
     void LineBreaks();
     void DropsBlankLinesOnRequest();
@@ -181,6 +183,59 @@ void TestTextDecoding::Utf8HeadWithGbkLaterFallsBack() {
     const TDecodedText read = ReadTextFile(files.Write(QStringLiteral("late.txt"), bytes));
     QCOMPARE(read.Encoding, QStringLiteral("GB18030"));
     QCOMPARE(read.Lines.mid(1).join(u'\n'), Poem);
+}
+
+void TestTextDecoding::ForcedEncoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("text"); // null: the file is refused
+    const QString none;
+    QTest::newRow("GBK as GB18030") << Encode("GBK", Poem) << "GB18030" << Poem;
+    QTest::newRow("GBK 目录 that reads as UTF-8, as GB18030")
+        << Encode("GBK", QStringLiteral("目录")) << "GB18030" << QStringLiteral("目录");
+    QTest::newRow("Big5") << Encode("Big5", Traditional) << "Big5" << Traditional;
+    QTest::newRow("UTF-8 mark skipped")
+        << QByteArray("\xEF\xBB\xBF") + Encode("UTF-8", Poem) << "UTF-8" << Poem;
+    QTest::newRow("GB18030 mark skipped")
+        << QByteArray("\x84\x31\x95\x33") + Encode("GB18030", BeyondGbk) << "GB18030" << BeyondGbk;
+    QTest::newRow("UTF-16LE mark skipped")
+        << QByteArray("\xFF\xFE") + Encode("UTF-16LE", Poem) << "UTF-16LE" << Poem;
+    QTest::newRow("UTF-16BE without mark") << Encode("UTF-16BE", Poem) << "UTF-16BE" << Poem;
+    QTest::newRow("GBK refused as UTF-8") << Encode("GBK", Poem) << "UTF-8" << none;
+    QTest::newRow("UTF-8 mark refused as GB18030")
+        << QByteArray("\xEF\xBB\xBF") + Encode("UTF-8", Poem) << "GB18030" << none;
+    // C6 A4 lies in Big5's unassigned area, which the converter turns into private use.
+    QTest::newRow("GBK refused as Big5")
+        << Encode("GBK", QStringLiteral("皮鞭伤肉，恶语伤心。")) << "Big5" << none;
+    QTest::newRow("UTF-8 cut at the end") << Encode("UTF-8", Poem).chopped(1) << "UTF-8" << none;
+    QTest::newRow("GB18030 lead byte at the end") << Encode("GBK", Poem) + "\xB0"
+                                                  << "GB18030" << none;
+    QTest::newRow("UTF-16LE odd length") << Encode("UTF-16LE", Poem) + "a"
+                                         << "UTF-16LE" << none;
+    QTest::newRow("UTF-16LE lone surrogate")
+        << Encode("UTF-16LE", Poem) + QByteArray("\x00\xD8\x41\x00", 4) << "UTF-16LE" << none;
+}
+
+void TestTextDecoding::ForcedEncoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(QString, text);
+    TFiles files;
+    const QByteArray path = files.Write(QStringLiteral("f.txt"), bytes);
+    TReadOptions options;
+    options.Encoding = encoding;
+    if (text.isNull()) {
+        try {
+            ReadTextFile(path, options);
+            QFAIL("garbled text was read");
+        } catch (const EMxError &error) {
+            QCOMPARE(error.Message(), QStringLiteral("文件不是有效的 %1 编码文本").arg(encoding));
+        }
+        return;
+    }
+    const TDecodedText read = ReadTextFile(path, options);
+    QCOMPARE(read.Lines.join(u'\n'), text);
+    QCOMPARE(read.Encoding, encoding);
 }
 
 void TestTextDecoding::LineBreaks_data() {
