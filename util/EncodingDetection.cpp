@@ -1,6 +1,7 @@
 #include "util/EncodingDetection.h"
 
 #include "util/PieceDecoder.h"
+#include "util/TextDecoding.h"
 #include "util/TextPlausibility.h"
 
 #include <QStringDecoder>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -36,6 +38,8 @@ constexpr TCandidate Candidates[] = {
 constexpr int OtherEncodingPrior = 4;
 // What uchardet naming a candidate takes off its cost.
 constexpr int DetectorBonus = 4;
+// A reading this much dearer than the best one so far is read no further.
+constexpr qint64 HopelessMargin = 400;
 // A UTF-8 reading this much cheaper than every other clean one needs no detector.
 constexpr qint64 ClearUtf8Margin = 80;
 
@@ -126,29 +130,88 @@ QString CandidateOfAnswer(const QString &answer) {
 // One candidate's reading of the sample.
 struct TReading {
     QString Name;
+    int Prior = 0;
     bool Clean = false;
-    qint64 Cost = 0; // the text's cost and the prior
+    qint64 Cost = 0; // the text's cost and the prior; for an unclean one only once asked for
 };
 
+// The bytes a strict reading decodes at a time: most wrong candidates fail in the first.
+constexpr qsizetype StrictStep = 1024;
+
+// True when the bytes break the structure of UTF-8 or Big5 (a byte that begins nothing, a
+// lead byte without its trail byte), found byte by byte: the converters take their slow way
+// at each invalid byte, and most samples are no Big5.
+bool BreaksStructure(const QString &name, const QByteArray &sample) {
+    if (name == u"UTF-8") {
+        TUtf8Validator validator;
+        return !validator.Feed(sample.constData(), sample.size());
+    }
+    if (name == u"Big5") {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(sample.constData());
+        const qsizetype size = sample.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            if (bytes[i] < 0x80) {
+                continue;
+            }
+            if (bytes[i] == 0x80 || bytes[i] == 0xFF) {
+                return true;
+            }
+            if (++i < size && !((bytes[i] >= 0x40 && bytes[i] <= 0x7E) ||
+                                (bytes[i] >= 0xA1 && bytes[i] <= 0xFE))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Reads the sample in steps, until an invalid sequence or until the cost passes limit: a
+// reading that far behind the best one cannot win, and need not be read to its end.
 std::optional<TReading> Read(const QString &name, int prior, const QByteArray &sample,
-                             bool sampleEndsTheFile) {
+                             bool sampleEndsTheFile, qint64 limit) {
+    TReading reading{name, prior, false, prior};
+    if (BreaksStructure(name, sample)) {
+        return reading;
+    }
     TPieceDecoder decoder(name.toLatin1().constData());
     if (!decoder.IsValid()) {
         return std::nullopt;
     }
-    QString text = decoder.Decode(sample);
+    const auto take = [&reading](const QString &text) {
+        const std::optional<qint64> cost = TextCost(text);
+        reading.Cost += cost ? *cost : 0;
+        return cost.has_value();
+    };
+    for (qsizetype at = 0; at < sample.size(); at += StrictStep) {
+        const QString text = decoder.Decode(
+            QByteArrayView(sample).sliced(at, std::min(StrictStep, sample.size() - at)));
+        if (decoder.HasError()) {
+            return reading;
+        }
+        if (!take(text)) {
+            return std::nullopt; // a NUL: no text in this encoding
+        }
+        if (reading.Cost > limit) {
+            reading.Clean = true; // as far as it was read
+            return reading;
+        }
+    }
     if (sampleEndsTheFile) {
-        text += decoder.Finish();
+        const QString tail = decoder.Finish();
+        if (decoder.HasError()) {
+            return reading;
+        }
+        take(tail);
     }
-    TReading reading;
-    reading.Name = name;
-    reading.Clean = !decoder.HasError();
-    const std::optional<qint64> cost = TextCost(text);
-    if (!cost) {
-        return std::nullopt; // a NUL: no text in this encoding
-    }
-    reading.Cost = *cost + prior;
+    reading.Clean = true;
     return reading;
+}
+
+// The cost of a reading with invalid sequences, U+FFFD and all.
+qint64 CostWithErrors(const TReading &reading, const QByteArray &sample) {
+    const std::optional<qint64> cost =
+        TextCost(DecodeText(reading.Name.toLatin1().constData(), sample));
+    return cost ? *cost + reading.Prior : std::numeric_limits<qint64>::max();
 }
 
 // A UTF-8 reading far likelier than any other clean one: the detector could only agree.
@@ -182,8 +245,12 @@ TEncodingRanking RankEncodings(const QByteArray &head, bool wholeFile, const QSt
 
     std::vector<TReading> clean;
     std::vector<TReading> unclean;
+    qint64 limit = std::numeric_limits<qint64>::max();
     const auto add = [&](const QString &name, int prior) {
-        if (std::optional<TReading> reading = Read(name, prior, sample, sampleEndsTheFile)) {
+        if (std::optional<TReading> reading = Read(name, prior, sample, sampleEndsTheFile, limit)) {
+            if (reading->Clean) {
+                limit = std::min(limit, reading->Cost + HopelessMargin);
+            }
             (reading->Clean ? clean : unclean).push_back(std::move(*reading));
         }
     };
@@ -213,7 +280,13 @@ TEncodingRanking RankEncodings(const QByteArray &head, bool wholeFile, const QSt
         }
         std::stable_sort(clean.begin(), clean.end(), byCost);
     }
-    std::stable_sort(unclean.begin(), unclean.end(), byCost);
+    if (clean.empty()) {
+        // Only then is the least bad reading needed.
+        for (TReading &reading : unclean) {
+            reading.Cost = CostWithErrors(reading, sample);
+        }
+        std::stable_sort(unclean.begin(), unclean.end(), byCost);
+    }
     TEncodingRanking ranking;
     for (const TReading &reading : clean) {
         ranking.Clean << reading.Name;

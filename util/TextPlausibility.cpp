@@ -4,6 +4,8 @@
 
 #include <QChar>
 
+#include <vector>
+
 namespace {
 
 // Costs are in half bits: 2 is one bit, a choice between two.
@@ -218,7 +220,7 @@ TCharClass ClassOfBeyondAscii(char32_t u) {
     return JunkChar; // private-use planes
 }
 
-TCharClass ClassOf(char32_t u) {
+TCharClass ClassOfCodePoint(char32_t u) {
     if (u < 0x80) {
         if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')) {
             return {Latin, 0};
@@ -229,10 +231,29 @@ TCharClass ClassOf(char32_t u) {
         }
         return {u == 0x7F ? Junk : Neutral, u == 0x7F ? JunkChar.Cost : 0};
     }
-    if (QChar::category(u) == QChar::Other_NotAssigned && !(u >= 0x3400 && u < 0xA000)) {
+    if (!(u >= 0x3400 && u < 0xA000) && QChar::category(u) == QChar::Other_NotAssigned) {
         return JunkChar;
     }
     return ClassOfBeyondAscii(u);
+}
+
+// The classes of the Basic Multilingual Plane, worked out once: the ranking reads several
+// readings of 8 KiB for every file.
+struct TPackedClass {
+    quint16 Run;
+    quint16 Cost;
+};
+
+const std::vector<TPackedClass> &BmpClasses() {
+    static const std::vector<TPackedClass> classes = [] {
+        std::vector<TPackedClass> table(0x10000);
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            const TCharClass charClass = ClassOfCodePoint(u);
+            table[u] = {static_cast<quint16>(charClass.Run), static_cast<quint16>(charClass.Cost)};
+        }
+        return table;
+    }();
+    return classes;
 }
 
 } // namespace
@@ -247,6 +268,7 @@ std::optional<qint64> TextCost(QStringView text) {
             cost += LoneLetterPrice;
         }
     };
+    const std::vector<TPackedClass> &bmp = BmpClasses();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         char32_t u = text[i].unicode();
@@ -257,7 +279,8 @@ std::optional<qint64> TextCost(QStringView text) {
             u = QChar::surrogateToUcs4(static_cast<char16_t>(u), text[i + 1].unicode());
             ++i;
         }
-        const TCharClass charClass = ClassOf(u);
+        const TCharClass charClass =
+            u < 0x10000 ? TCharClass{bmp[u].Run, bmp[u].Cost} : ClassOfCodePoint(u);
         cost += charClass.Cost;
         if (charClass.Run != previousRun) {
             endRun();
