@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite
   libxml2-dev zlib1g-dev libuchardet-dev libicu-dev
+  python3 python3-jieba unicode-data manpages-zh gettext
   clang-14 libclang-rt-14-dev
   fonts-noto-cjk qt6-translations-l10n
   desktop-file-utils

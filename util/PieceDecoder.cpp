@@ -60,15 +60,54 @@ const TTwoByteTable *TwoByteTable() {
     return table.get();
 }
 
+bool StartsWithNoCase(const char *text, const char *prefix) {
+    return qstrnicmp(text, prefix, qstrlen(prefix)) == 0;
+}
+
 } // namespace
 
 TPieceDecoder::TPieceDecoder(const char *encoding)
-    : FConverter(encoding), FTable(FConverter.isValid() && std::strcmp(encoding, "GB18030") == 0 &&
-                                   TwoByteTable() != nullptr) {}
+    : FConverter(encoding),
+      FCheck(qstricmp(encoding, "Big5") == 0 ? TOutputCheck::Big5
+             : StartsWithNoCase(encoding, "UTF-16") || StartsWithNoCase(encoding, "UTF-32")
+                 ? TOutputCheck::Surrogates
+                 : TOutputCheck::None),
+      FUnitBytes(StartsWithNoCase(encoding, "UTF-16")   ? 2
+                 : StartsWithNoCase(encoding, "UTF-32") ? 4
+                                                        : 1),
+      FTable(FConverter.isValid() && std::strcmp(encoding, "GB18030") == 0 &&
+             TwoByteTable() != nullptr) {}
+
+void TPieceDecoder::CheckOutput(QStringView text) {
+    if (FCheck == TOutputCheck::Big5) {
+        // ICU's Big5 gives unassigned codes private-use characters, and lone bytes
+        // 0x80 and 0xFF C1 controls and private use, without an error.
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if ((u >= 0x80 && u <= 0x9F) || (u >= 0xE000 && u <= 0xF8FF)) {
+                FError = true;
+                return;
+            }
+        }
+    } else if (FCheck == TOutputCheck::Surrogates) {
+        // Qt's UTF-16 and UTF-32 decoders pass unpaired surrogates on.
+        for (const QChar c : text) {
+            if (FHighSurrogatePending != c.isLowSurrogate()) {
+                FError = true;
+            }
+            FHighSurrogatePending = c.isHighSurrogate();
+        }
+    }
+}
 
 QString TPieceDecoder::Decode(QByteArrayView piece) {
+    FBytes += piece.size();
     if (!FTable) {
-        return FConverter.decode(piece);
+        QString text = FConverter.decode(piece);
+        if (FCheck != TOutputCheck::None && !FError) {
+            CheckOutput(text);
+        }
+        return text;
     }
     QByteArray joined;
     if (!FCarry.isEmpty()) {
@@ -113,7 +152,32 @@ QString TPieceDecoder::Decode(QByteArrayView piece) {
     return text;
 }
 
+QString TPieceDecoder::Finish() {
+    if (FTable) {
+        if (FCarry.isEmpty()) {
+            return {};
+        }
+        FCarry.clear();
+        FError = true;
+        return QString(QChar::ReplacementCharacter);
+    }
+    bool cut = false;
+    if (FUnitBytes > 1) {
+        cut = FBytes % FUnitBytes != 0 || FHighSurrogatePending;
+    } else {
+        // A line break continues no character: what comes out beyond it was left open.
+        cut = QString(FConverter.decode(QByteArrayView("\n"))) != u"\n";
+    }
+    FHighSurrogatePending = false;
+    if (!cut) {
+        return {};
+    }
+    FError = true;
+    return QString(QChar::ReplacementCharacter);
+}
+
 QString DecodeText(const char *encoding, QByteArrayView bytes) {
-    // A lead byte cut off at the very end makes nothing, as with the converter.
-    return TPieceDecoder(encoding).Decode(bytes);
+    TPieceDecoder decoder(encoding);
+    QString text = decoder.Decode(bytes);
+    return text + decoder.Finish();
 }

@@ -48,22 +48,6 @@ struct TEncodingGuess {
 // or BE); an empty name when there is none.
 TEncodingGuess EncodingFromBom(const QByteArray &head);
 
-// BOM-less UTF-16: "UTF-16LE" or "UTF-16BE" when nearly every 16-bit unit of the sample is
-// one that a text holds (ASCII, CJK, punctuation, full-width forms, paired surrogates) and
-// the other byte order is clearly worse; else empty. No detector finds such files.
-QString DetectUtf16WithoutBom(const QByteArray &sample);
-
-// True when bytes read as an 8-bit or multi-byte text are not text: a NUL byte, or more
-// than one byte in a hundred that is a control character other than tab, line breaks, form
-// feed, ESC and the end-of-file mark 0x1A.
-bool LooksBinary(const QByteArray &sample);
-
-// The encoding of a sample that is neither UTF-8 nor UTF-16: uchardet's answer, the GB
-// family always as GB18030, a GB18030 reading full of private-use characters taken as the
-// Big5 it is, and short Chinese texts that uchardet takes for a single-byte encoding read
-// as GB18030 or Big5. Looks at 8 KiB from the first byte beyond ASCII.
-QString DetectLegacyEncoding(const QByteArray &sample);
-
 // The lines of a text arriving piece by piece: breaks at CR LF, lone CR or lone LF (a CR LF
 // cut between two pieces is one break); a break at the very end adds no empty line.
 class TLineSplitter {

@@ -58,6 +58,8 @@ private slots:
     void NeverSplitsACharacterBetweenPieces_data();
     void NeverSplitsACharacterBetweenPieces();
     void Utf8HeadWithGbkLaterFallsBack();
+    void FallsBackToAnEncodingThatReadsTheWholeFile();
+    void ReadsWhatNoEncodingHoldsAsBestItCan();
     void ForcedEncoding_data();
     void ForcedEncoding();
     void LineBreaks_data();
@@ -123,6 +125,20 @@ void TestTextDecoding::ReadsEveryEncoding_data() {
     QTest::newRow("UTF-8 Russian sentence")
         << Encode("UTF-8", QStringLiteral("Привет, как дела?")) << "Привет, как дела?"
         << "UTF-8";
+    // Short UTF-8 that reads as GBK too: the GBK readings are Chinese no one writes.
+    QTest::newRow("UTF-8 copyright sign")
+        << Encode("UTF-8", QStringLiteral("© 2023 ACME")) << "© 2023 ACME"
+        << "UTF-8";
+    QTest::newRow("UTF-8 two Russian words")
+        << Encode("UTF-8", QStringLiteral("При вет")) << "При вет"
+        << "UTF-8";
+    // GBK that uchardet takes for other encodings.
+    QTest::newRow("GBK saying") << Encode("GBK", QStringLiteral("皮鞭伤肉，恶语伤心。"))
+                                << "皮鞭伤肉，恶语伤心。"
+                                << "GB18030";
+    const QString table = QStringLiteral("│ 名称 │ 说明 │\n│ 目录 │ 文件夹 │");
+    QTest::newRow("GB18030 box drawing, not Big5")
+        << Encode("GB18030", table) << table << "GB18030";
     QTest::newRow("ASCII") << QByteArray("just ASCII\n") << "just ASCII"
                            << "UTF-8";
     QTest::newRow("empty") << QByteArray() << ""
@@ -183,6 +199,38 @@ void TestTextDecoding::Utf8HeadWithGbkLaterFallsBack() {
     const TDecodedText read = ReadTextFile(files.Write(QStringLiteral("late.txt"), bytes));
     QCOMPARE(read.Encoding, QStringLiteral("GB18030"));
     QCOMPARE(read.Lines.mid(1).join(u'\n'), Poem);
+}
+
+void TestTextDecoding::FallsBackToAnEncodingThatReadsTheWholeFile() {
+    // The first megabyte is traditional Chinese in Big5, which GB18030 reads cleanly too; a
+    // four-byte GB18030 character after it is no Big5. Only GB18030 reads the whole file
+    // without a replacement character, so it is read in GB18030.
+    QByteArray bytes;
+    while (bytes.size() < (3 << 19)) {
+        bytes += WithCrLf(Encode("Big5", Traditional)) + "\r\n";
+    }
+    bytes += Encode("GB18030", BeyondGbk);
+    if (bytes.size() % 2 == 0) {
+        bytes += "."; // an odd size, so that UTF-16 does not hold either
+    }
+    TFiles files;
+    const TDecodedText read = ReadTextFile(files.Write(QStringLiteral("mixed.txt"), bytes));
+    QCOMPARE(read.Encoding, QStringLiteral("GB18030"));
+    QVERIFY(!read.Lines.join(QString()).contains(QChar::ReplacementCharacter));
+    QVERIFY(read.Lines.last().startsWith(BeyondGbk));
+}
+
+void TestTextDecoding::ReadsWhatNoEncodingHoldsAsBestItCan() {
+    // A byte that no candidate takes: the likeliest reading, with one replacement character.
+    QByteArray bytes = Encode("GBK", Poem) + "\xFF";
+    if (bytes.size() % 2 == 0) {
+        bytes += "\xFF"; // an odd size, so that UTF-16 does not hold either
+    }
+    TFiles files;
+    const TDecodedText read = ReadTextFile(files.Write(QStringLiteral("bad.txt"), bytes));
+    QCOMPARE(read.Encoding, QStringLiteral("GB18030"));
+    QVERIFY(read.Lines.join(u'\n').startsWith(Poem));
+    QVERIFY(read.Lines.last().endsWith(QChar::ReplacementCharacter));
 }
 
 void TestTextDecoding::ForcedEncoding_data() {
@@ -371,25 +419,56 @@ void TestTextDecoding::StrictUtf8() {
 void TestTextDecoding::PieceDecoderMatchesTheConverterAtEveryCut_data() {
     QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray gbk = Encode("GBK", Poem + QStringLiteral("，ab１２€"));
-    QTest::newRow("GBK and ASCII") << QByteArray("GB18030") << gbk;
+    QTest::addColumn<bool>("valid");    // every byte sequence valid in the encoding
+    QTest::addColumn<bool>("cutAtEnd"); // a character cut off at the end
+    const QByteArray gbk = Encode("GBK", Poem + QStringLiteral("，ab１２"));
+    const QByteArray gb = "GB18030";
+    QTest::newRow("GBK and ASCII") << gb << gbk << true << false;
+    // Code page 936's euro sign is a lone 0x80, which GB18030 does not have.
+    QTest::newRow("code page 936 euro")
+        << gb << gbk + Encode("GBK", QStringLiteral("€")) + gbk << false << false;
     QTest::newRow("user-defined and private-use areas")
-        << QByteArray("GB18030") << QByteArray("\xAA\xA1\xFE\xFE\xA1\x40\xA7\xA0x");
+        << gb << QByteArray("\xAA\xA1\xFE\xFE\xA1\x40\xA7\xA0x") << true << false;
     QTest::newRow("four-byte characters after two-byte ones")
-        << QByteArray("GB18030") << Encode("GB18030", BeyondGbk + Poem);
+        << gb << Encode("GB18030", BeyondGbk + Poem) << true << false;
     QTest::newRow("lead before an invalid trail")
-        << QByteArray("GB18030") << gbk + QByteArray("\xB0\x7F\xB0 a\xB0\x3A") + gbk;
+        << gb << gbk + QByteArray("\xB0\x7F\xB0 a\xB0\x3A") + gbk << false << false;
     QTest::newRow("bytes that begin nothing")
-        << QByteArray("GB18030") << QByteArray("a\x80\xFF") + gbk;
-    QTest::newRow("lead byte cut off at the end") << QByteArray("GB18030") << gbk + "\xB0";
+        << gb << QByteArray("a\x80\xFF") + gbk << false << false;
+    QTest::newRow("lead byte cut off at the end") << gb << gbk + "\xB0" << false << true;
+    QTest::newRow("four-byte character cut off at the end")
+        << gb << Encode("GB18030", Poem + QString::fromUcs4(U"\U00020000")).chopped(1) << false
+        << true;
     QTest::newRow("Big5 through the converter")
-        << QByteArray("Big5") << Encode("Big5", Traditional);
+        << QByteArray("Big5") << Encode("Big5", Traditional) << true << false;
+    // The converter gives these private-use characters and C1 controls without an error.
+    QTest::newRow("Big5 unassigned code")
+        << QByteArray("Big5") << Encode("Big5", Traditional) + "\xC6\xA1" << false << false;
+    QTest::newRow("Big5 lone 0x80")
+        << QByteArray("Big5") << QByteArray("\xA4\xA4\x80\xA4\xA4") << false << false;
+    QTest::newRow("UTF-16LE surrogate pairs")
+        << QByteArray("UTF-16LE") << Encode("UTF-16LE", BeyondGbk) << true << false;
+    QTest::newRow("UTF-16LE lone surrogate")
+        << QByteArray("UTF-16LE") << Encode("UTF-16LE", Poem) + QByteArray("\x3D\xD8 \x00", 4)
+        << false << false;
+    QTest::newRow("UTF-16BE odd byte at the end")
+        << QByteArray("UTF-16BE") << Encode("UTF-16BE", Poem) + "a" << false << true;
+    QTest::newRow("UTF-8 cut off at the end")
+        << QByteArray("UTF-8") << Encode("UTF-8", Poem).chopped(1) << false << true;
+    QTest::newRow("UTF-8 overlong") << QByteArray("UTF-8")
+                                    << QByteArray("ab\xC0\xAF"
+                                                  "cd")
+                                    << false << false;
 }
 
 void TestTextDecoding::PieceDecoderMatchesTheConverterAtEveryCut() {
     QFETCH(QByteArray, encoding);
     QFETCH(QByteArray, bytes);
-    const QString whole = QStringDecoder(encoding.constData()).decode(bytes);
+    QFETCH(bool, valid);
+    QFETCH(bool, cutAtEnd);
+    // What the converter makes, and a replacement character for what it keeps back at the end.
+    const QString whole = QStringDecoder(encoding.constData()).decode(bytes) +
+                          (cutAtEnd ? QString(QChar::ReplacementCharacter) : QString());
     QCOMPARE(DecodeText(encoding.constData(), bytes), whole);
     for (qsizetype first = 0; first <= bytes.size(); ++first) {
         for (qsizetype second = first; second <= bytes.size(); ++second) {
@@ -398,8 +477,10 @@ void TestTextDecoding::PieceDecoderMatchesTheConverterAtEveryCut() {
             QString text = decoder.Decode(QByteArrayView(bytes).first(first));
             text += decoder.Decode(QByteArrayView(bytes).sliced(first, second - first));
             text += decoder.Decode(QByteArrayView(bytes).sliced(second));
-            QVERIFY2(text == whole,
-                     qPrintable(QStringLiteral("cut at %1 and %2").arg(first).arg(second)));
+            text += decoder.Finish();
+            const QString where = QStringLiteral("cut at %1 and %2").arg(first).arg(second);
+            QVERIFY2(text == whole, qPrintable(where));
+            QVERIFY2(decoder.HasError() == !valid, qPrintable(where));
         }
     }
 }
