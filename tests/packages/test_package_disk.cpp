@@ -137,9 +137,10 @@ private slots:
 void TestPackageDisk::exportOnAFullDiskKeepsTheOldPackage_data() {
     QTest::addColumn<qint64>("shortBy"); // bytes the new package lacks; -1: the disk is full
     QTest::newRow("no byte free") << qint64(-1);
-    QTest::newRow("all but the last 4 KiB fit") << qint64(4096);
-    QTest::newRow("all but the last 12 KiB fit") << qint64(12288);
     QTest::newRow("half of it fits") << qint64(100 * 1024);
+    QTest::newRow("all but the last 12 KiB fit") << qint64(12288);
+    // Where a buffering writer meets the full disk only in its final flush.
+    QTest::newRow("all but the last page fit") << qint64(1);
 }
 
 void TestPackageDisk::exportOnAFullDiskKeepsTheOldPackage() {
@@ -156,6 +157,7 @@ void TestPackageDisk::exportOnAFullDiskKeepsTheOldPackage() {
     QVERIFY(whole.size() > 200 * 1024);
 
     fixture.Disk.Fill(shortBy < 0 ? 0 : whole.size() - shortBy);
+    QVERIFY(fixture.Disk.FreeBytes() < whole.size());
     const QStringList before = fixture.Entries();
     try {
         PackageJobs::ExportPackage(*fixture.Store.Service(), fixture.Articles, fixture.Package,

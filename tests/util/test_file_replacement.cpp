@@ -127,19 +127,22 @@ void TestFileReplacement::replacesContent() {
 }
 
 void TestFileReplacement::failedWriteKeepsTheOldFile_data() {
-    QTest::addColumn<qint64>("leftFree");
+    QTest::addColumn<qint64>("shortBy"); // bytes of the new content that find no room
     QTest::addColumn<TWay>("way");
-    // The new content is about 80 KiB; the old file stays whatever part of it would fit.
-    for (const qint64 free : {0, 4096, 40960, 77824}) {
-        QTest::addRow("%lld bytes free, one write", static_cast<long long>(free))
-            << free << TWay::Whole;
-        QTest::addRow("%lld bytes free, small pieces", static_cast<long long>(free))
-            << free << TWay::SmallPieces;
+    // The new content is about 100 KB. The last row is the cruel one: everything fits but the
+    // last page, so a writer that buffers meets the full disk only at its final flush.
+    const QList<std::pair<const char *, qint64>> levels = {{"no room at all", -1},
+                                                           {"half of it fits", 50000},
+                                                           {"all but 8 KiB fit", 8192},
+                                                           {"all but the last page fit", 1}};
+    for (const auto &[name, shortBy] : levels) {
+        QTest::addRow("%s, one write", name) << shortBy << TWay::Whole;
+        QTest::addRow("%s, small pieces", name) << shortBy << TWay::SmallPieces;
     }
 }
 
 void TestFileReplacement::failedWriteKeepsTheOldFile() {
-    QFETCH(qint64, leftFree);
+    QFETCH(qint64, shortBy);
     QFETCH(TWay, way);
     TFullDisk disk;
     if (!disk.IsValid()) {
@@ -149,8 +152,9 @@ void TestFileReplacement::failedWriteKeepsTheOldFile() {
     const QByteArray old = Lines("old", 1000);
     QVERIFY(WriteBytes(path, old));
     const QByteArray content = Lines("new", 8000);
-    QVERIFY(content.size() > leftFree + 4096);
-    disk.Fill(leftFree);
+    QVERIFY(content.size() % 4096 != 0);
+    disk.Fill(shortBy < 0 ? 0 : content.size() - shortBy);
+    QVERIFY(disk.FreeBytes() < content.size());
     const QStringList before = Entries(disk.Path());
 
     try {
