@@ -103,7 +103,7 @@ TGlobalManager::~TGlobalManager() {
         std::fprintf(stderr, "写 %s 失败\n", ConfigPath().toLocal8Bit().constData());
     }
     for (const QString &message : std::as_const(FUntold)) {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     }
 }
 
