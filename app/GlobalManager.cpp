@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 const QString TGlobalManager::DefaultBlockConfig =
     QStringLiteral("<blockConfig layout=\"0\" mode=\"1\" rate=\"0\" highLight=\"1\" fontSize=\"2\" "
@@ -95,9 +96,14 @@ TGlobalManager::~TGlobalManager() {
     try {
         Save();
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        if (!FFailureTold) {
+            std::fprintf(stderr, "%s\n", error.what());
+        }
     } catch (...) {
         std::fprintf(stderr, "写 %s 失败\n", ConfigPath().toLocal8Bit().constData());
+    }
+    for (const QString &message : std::as_const(FUntold)) {
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     }
 }
 
@@ -107,6 +113,13 @@ QString TGlobalManager::ConfigPath() const {
 
 void TGlobalManager::Load() {
     const TProfileFile profile(ConfigPath());
+    if (!profile.ReadProblem().isEmpty()) {
+        // Its saves fail for the same reason; that is told here, once.
+        Tell(QStringLiteral(
+                 "无法读取设置文件 %1：%2。\n本次运行使用默认设置，设置不会保存到这个文件。")
+                 .arg(ConfigPath(), profile.ReadProblem()));
+        FFailureTold = true;
+    }
     AppVersion =
         ReadWholeNumber(profile.ReadString(MainSection, QStringLiteral("AppVersion"), {}), 1);
     PubVersion = profile.ReadString(MainSection, QStringLiteral("PubVersion"), QStringLiteral("1"));
@@ -160,6 +173,40 @@ void TGlobalManager::SetFlashConfig(const QString &value) {
 void TGlobalManager::StoreChanged(QString &field, const QString &value) {
     if (field != value) {
         field = value;
+        SaveOrTell();
+    }
+}
+
+void TGlobalManager::SaveOrTell() {
+    try {
         Save();
+        FFailureTold = false;
+    } catch (const EMxError &error) {
+        if (!FFailureTold) {
+            FFailureTold = true;
+            Tell(
+                QStringLiteral(
+                    "设置没有保存：%1。\n本次运行中的设置仍然有效；文件能够写入后，下一次更改设置时"
+                    "会再保存。")
+                    .arg(error.Message()));
+        }
+    }
+}
+
+void TGlobalManager::Tell(const QString &message) {
+    if (FNotify) {
+        FNotify(message);
+    } else {
+        FUntold.append(message);
+    }
+}
+
+void TGlobalManager::SetNotify(TNotify notify) {
+    FNotify = std::move(notify);
+    if (FNotify) {
+        const QStringList untold = std::exchange(FUntold, {});
+        for (const QString &message : untold) {
+            FNotify(message);
+        }
     }
 }

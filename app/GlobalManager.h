@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // The style handed to every window's theme; the only style there is.
 enum class TUIStyle : unsigned char { FromThemeFile };
 
 // The application's settings, kept in Config.ini in the application folder. One instance,
 // created first in main and destroyed last; every change through a setter is written at once.
+//
+// The file never stops the program: one that cannot be read (a named pipe, no permission)
+// gives the defaults and is never written over; a save that fails (a full disk) leaves the
+// old file whole and the settings in memory. Either is told to the user once, through the
+// notice set with SetNotify, until a later save succeeds.
 class TGlobalManager {
 public:
+    using TNotify = std::function<void(const QString &message)>;
+
     // Loads Config.ini from the given application folder; writes nothing.
     explicit TGlobalManager(const QString &appDir);
-    // Writes Config.ini once more; a failure is reported on stderr, never thrown.
+    // Writes Config.ini once more; a failure not told before goes to stderr, never thrown.
     ~TGlobalManager();
 
     TGlobalManager(const TGlobalManager &) = delete;
@@ -28,15 +38,22 @@ public:
     int ContentMaxWordCount = 50000; // read as 50000 when the file holds a value below 1
 
     // Each setter stores a value that differs from the held one and then saves; the same
-    // value writes nothing. A failed save raises EWriteError; the new value stays in memory.
+    // value writes nothing. A failed save raises nothing: the new value stays in memory and
+    // the failure is told through the notice.
     void SetAppPath(const QString &value);
     void SetThemeFile(const QString &value);
     void SetBlockConfig(const QString &value);
     void SetFlashConfig(const QString &value);
 
     void Load();
-    // Writes every key; raises EWriteError("写 <path> 失败") when the file cannot be written.
+    // Writes every key; raises EWriteError("写 <path> 失败：<reason>") when the file cannot be
+    // written.
     void Save();
+
+    // Where the settings tell the user about their file (the window: a notice box; mxtool:
+    // stderr). Messages from before the call, such as a file that could not be read at the
+    // start, are handed over at once.
+    void SetNotify(TNotify notify);
 
     QString AppDir() const { return FAppDir; }
     QString ConfigPath() const;
@@ -47,6 +64,12 @@ public:
 private:
     // Stores a value that differs from the field's and saves; the same value writes nothing.
     void StoreChanged(QString &field, const QString &value);
+    // Saves; a failure is told once, until a save succeeds again.
+    void SaveOrTell();
+    void Tell(const QString &message);
 
     QString FAppDir;
+    TNotify FNotify;
+    QStringList FUntold; // messages waiting for a notice to be set
+    bool FFailureTold = false;
 };

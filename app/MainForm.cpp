@@ -106,12 +106,10 @@ void TMainForm::ConnectHandlers() {
 }
 
 void TMainForm::FormCreate() {
-    try {
-        FSettings.SetAppPath(QCoreApplication::applicationFilePath());
-    } catch (const EMxError &error) {
-        // The settings stay in memory; the window works without the file.
-        MessageBox::Notice(this, error.Message());
-    }
+    // A settings file that cannot be read or written never stops the window: the settings
+    // stay in memory and the user is told once, in a notice box.
+    FSettings.SetNotify([this](const QString &message) { MessageBox::Notice(this, message); });
+    FSettings.SetAppPath(QCoreApplication::applicationFilePath());
     FBlockService = CreateBlockService();
     StartUpdateCheck();
 }
@@ -194,6 +192,7 @@ void TMainForm::ShowReadOnlyLibrary() {
 }
 
 void TMainForm::FormDestroy() {
+    FSettings.SetNotify(nullptr);
     FBooks.reset();
     FAddedDirs.clear();
     FBlockService.reset();

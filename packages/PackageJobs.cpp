@@ -5,28 +5,32 @@
 #include "packages/PackageReadme.h"
 #include "packages/PackageWriter.h"
 #include "util/Errors.h"
+#include "util/FileReplacement.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace PackageJobs {
 
 void ExportPackage(IBlockService &service, const QList<TArticle *> &articles,
                    const QString &packagePath, IPackageProgress &progress) {
-    QSaveFile file(packagePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw EWriteError(file.errorString());
-    }
+    // Every write is checked and the file synced before it replaces the package: a full disk
+    // fails the export with the old package untouched, never "导出完成!" over a cut file.
+    TFileReplacement file(packagePath);
+    file.Open();
     // Compression starts with the first whole block of the document, on a thread of its own:
     // the export then takes little longer than compressing alone.
     TBlockCompressor compressor(file);
     QStringList readmeLines;
     const QByteArray document =
         PackageWriter::BuildPackageDocument(service, articles, progress, readmeLines, &compressor);
-    PackageReadme::Write(packagePath, readmeLines);
     PackageWriter::FinishCompression(compressor, document, progress);
-    if (!file.commit()) {
-        throw EWriteError(file.errorString());
+    file.Commit();
+    // The readme follows the package, so a failed export leaves an old package and its own
+    // readme together.
+    try {
+        PackageReadme::Write(packagePath, readmeLines);
+    } catch (const EWriteError &) {
+        // A courtesy only: the package is complete without it, and an old readme stays whole.
     }
 }
 

@@ -14,11 +14,12 @@ class IPackageProgress;
 namespace PackageJobs {
 
 // Packs the articles, in list order, into the package file: the document is built first,
-// then the readme is written beside the package (its failure is ignored), then the
-// compression of the document ends (it runs alongside the building, block by block) in a
-// temporary file beside the package, which replaces the package only when it is complete: a
-// failed export never leaves a half-written package under the name. Raises EWriteError with
-// the platform's message when the package cannot be written.
+// then the compression of the document ends (it runs alongside the building, block by block)
+// in a temporary file beside the package, which replaces the package only when it is
+// complete and on the disk: a failed export never leaves a half-written package under the
+// name, and an old package there stays whole. Then the readme is written beside the package
+// (its failure is ignored). Raises EWriteError("写 <path> 失败：<reason>", "磁盘空间不足" for
+// a full disk) when the package cannot be written.
 void ExportPackage(IBlockService &service, const QList<TArticle *> &articles,
                    const QString &packagePath, IPackageProgress &progress);
 

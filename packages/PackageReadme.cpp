@@ -2,8 +2,7 @@
 
 #include "app/Const.h"
 #include "util/CodePage.h"
-
-#include <QSaveFile>
+#include "util/FileReplacement.h"
 
 namespace PackageReadme {
 
@@ -23,13 +22,8 @@ QByteArray Bytes(const QStringList &articleLines) {
     return bytes;
 }
 
-bool Write(const QString &packagePath, const QStringList &articleLines) {
-    QSaveFile file(PathFor(packagePath));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(Bytes(articleLines));
-    return file.commit();
+void Write(const QString &packagePath, const QStringList &articleLines) {
+    ReplaceFileContents(PathFor(packagePath), Bytes(articleLines));
 }
 
 } // namespace PackageReadme

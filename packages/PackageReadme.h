@@ -15,8 +15,8 @@ QString PathFor(const QString &packagePath);
 // of one CR, a line of 34 asterisks and the notice with the download address.
 QByteArray Bytes(const QStringList &articleLines);
 
-// Writes the readme beside the package; false when it could not be written (the export
-// goes on without it).
-bool Write(const QString &packagePath, const QStringList &articleLines);
+// Writes the readme beside the package; a readme there before is replaced only by a whole
+// new one. Raises EWriteError("写 <readme path> 失败：<reason>").
+void Write(const QString &packagePath, const QStringList &articleLines);
 
 } // namespace PackageReadme

@@ -1,5 +1,6 @@
 #include "store/DataModule.h"
 
+#include "store/SqliteFailure.h"
 #include "util/Errors.h"
 
 #include <QDir>
@@ -140,10 +141,13 @@ void TDm::OpenHandle() {
     FReadOnly = LiesReadOnly(FDatabasePath);
     FConnection.setDatabaseName(OpenExistingUri(FDatabasePath, FReadOnly));
     if (!FConnection.open()) {
-        const QString message = FConnection.lastError().text();
+        const QSqlError error = FConnection.lastError();
+        const bool diskFull = IsDiskFull(FConnection, error);
         FConnection.close();
         throw EDatabaseError(
-            QStringLiteral("无法打开文章库 %1：%2").arg(Native(FDatabasePath), message));
+            diskFull
+                ? DiskFullMessage(FDatabasePath, error.text())
+                : QStringLiteral("无法打开文章库 %1：%2").arg(Native(FDatabasePath), error.text()));
     }
     FHandleOpen = true;
     FQuery = QSqlQuery(FConnection);
@@ -176,6 +180,11 @@ void TDm::CheckIsLibrary() {
     if (!FQuery.exec(QStringLiteral("SELECT name FROM pragma_table_info('EARTICLE')"))) {
         const QSqlError error = FQuery.lastError();
         const int code = error.nativeErrorCode().toInt() & 0xff;
+        // A WAL library on a full disk fails here, at its first read: its -shm file cannot
+        // grow. Nothing was written; the rows are all there once space is free.
+        if (IsDiskFull(FConnection, error)) {
+            throw EDatabaseError(DiskFullMessage(FDatabasePath, error.text()));
+        }
         if (code == SqliteNotADatabase) {
             throw notALibrary(QStringLiteral("它不是 SQLite 数据库文件"));
         }
@@ -279,7 +288,14 @@ void TDm::RunPlain(const QString &sql) {
 }
 
 void TDm::RaiseQueryError() const {
-    throw EDatabaseError(FStatement->lastError().text());
+    RaiseError(FStatement->lastError());
+}
+
+void TDm::RaiseError(const QSqlError &error) const {
+    if (IsDiskFull(FConnection, error)) {
+        throw EDatabaseError(DiskFullMessage(FDatabasePath, error.text()));
+    }
+    throw EDatabaseError(error.text());
 }
 
 void TDm::SetSql(const QString &sql) {
@@ -302,7 +318,7 @@ void TDm::SetSql(const QString &sql) {
     auto statement = std::make_unique<QSqlQuery>(FConnection);
     statement->setForwardOnly(true);
     if (!statement->prepare(sql)) {
-        throw EDatabaseError(statement->lastError().text());
+        RaiseError(statement->lastError());
     }
     FStatement = FPrepared.emplace(sql, std::move(statement)).first->second.get();
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -107,6 +108,8 @@ private:
     void CloseHandle() noexcept;
     void RunPlain(const QString &sql);
     [[noreturn]] void RaiseQueryError() const;
+    // The database's message, or the full-disk message naming the library.
+    [[noreturn]] void RaiseError(const QSqlError &error) const;
     QVariant Field(const QString &name) const;
 
     QString FDatabasePath;

@@ -1,5 +1,6 @@
 #include "store/DatabaseSetup.h"
 
+#include "store/SqliteFailure.h"
 #include "util/Errors.h"
 
 #include <QDir>
@@ -54,6 +55,12 @@ QString CreationFailed(const QString &databasePath, const QString &reason) {
         .arg(QDir::toNativeSeparators(databasePath), reason);
 }
 
+// The database's message, said to be a full disk where it is one.
+QString FailureReason(const QSqlDatabase &db, const QSqlError &error) {
+    return IsDiskFull(db, error) ? QStringLiteral("磁盘空间不足（%1）").arg(error.text())
+                                 : error.text();
+}
+
 // Builds the schema in a new file; returns the database's message on failure, else "".
 QString BuildDatabase(const QString &filePath) {
     static std::atomic<int> counter{0};
@@ -63,12 +70,12 @@ QString BuildDatabase(const QString &filePath) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(filePath);
         if (!db.open()) {
-            failure = db.lastError().text();
+            failure = FailureReason(db, db.lastError());
         } else {
             QSqlQuery query(db);
             for (const QString &statement : SchemaStatements()) {
                 if (!query.exec(statement)) {
-                    failure = query.lastError().text();
+                    failure = FailureReason(db, query.lastError());
                     break;
                 }
             }

@@ -4,6 +4,8 @@
 #include "store/DatabaseSetup.h"
 
 TToolLibrary::TToolLibrary(const QString &appDir) : FSettings(appDir) {
+    // A settings file that cannot be read or written is told on stderr, and the job goes on.
+    FSettings.SetNotify([](const QString &message) { ToolErr() << message << '\n' << Qt::flush; });
     const QString databasePath = DatabasePath(FSettings.AppDir());
     CreateDatabaseIfMissing(databasePath);
     FService = std::make_unique<TBlockServiceImpl>(databasePath, FSettings);

@@ -2,9 +2,8 @@
 
 #include "util/CodePage.h"
 #include "util/Errors.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "util/FileReplacement.h"
+#include "util/RegularFile.h"
 
 namespace {
 
@@ -94,11 +93,12 @@ QList<QByteArray> SplitLines(const QByteArray &bytes) {
 } // namespace
 
 TProfileFile::TProfileFile(const QString &fileName) : FFileName(fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const TRegularFileRead file = ReadRegularFile(fileName);
+    if (file.State != TRegularFileRead::TState::Read) {
+        FReadProblem = file.Problem;
         return;
     }
-    const QList<QByteArray> lines = SplitLines(file.readAll());
+    const QList<QByteArray> lines = SplitLines(file.Bytes);
     FLines.reserve(lines.size());
     for (const QByteArray &raw : lines) {
         FLines.append({raw, DecodeCodePage936(raw)});
@@ -151,15 +151,15 @@ void TProfileFile::WriteString(const QString &section, const QString &key, const
 }
 
 void TProfileFile::Save() const {
+    if (!FReadProblem.isEmpty()) {
+        throw EWriteError(WriteFailureMessage(FFileName, FReadProblem));
+    }
     QByteArray bytes;
     for (const TLine &line : FLines) {
         bytes += line.Raw;
         bytes += "\r\n";
     }
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw EWriteError(QStringLiteral("写 %1 失败").arg(FFileName));
-    }
+    ReplaceFileContents(FFileName, bytes);
 }
 
 qsizetype TProfileFile::FindSection(const QString &section) const {

@@ -17,10 +17,14 @@
 // a missing section at the end of the file; every other line keeps its bytes.
 class TProfileFile {
 public:
-    // Loads the file; a missing or unreadable file reads as empty.
+    // Loads the file; a missing or unreadable file reads as empty. Only a regular file is
+    // read: a named pipe or a device under the name is refused without waiting on it.
     explicit TProfileFile(const QString &fileName);
 
     QString FileName() const { return FFileName; }
+    // Why a file that is there could not be read ("它是一个命名管道，不是普通文件"); empty
+    // when it was read or is missing.
+    QString ReadProblem() const { return FReadProblem; }
 
     // The value of the key, or defaultValue when the section or the key is missing.
     QString ReadString(const QString &section, const QString &key,
@@ -29,7 +33,8 @@ public:
     void WriteString(const QString &section, const QString &key, const QString &value);
 
     // Writes the whole file through a temporary file in the same folder, so a failed write
-    // leaves the old file as it was. Raises EWriteError("写 <path> 失败").
+    // leaves the old file as it was. A file that could not be read is never written over:
+    // its lines would be lost. Raises EWriteError("写 <path> 失败：<reason>").
     void Save() const;
 
 private:
@@ -47,6 +52,7 @@ private:
     void InsertLine(qsizetype index, const QString &text);
 
     QString FFileName;
+    QString FReadProblem;
     QList<TLine> FLines;
 };
 

@@ -1,4 +1,5 @@
 #include "app/GlobalManager.h"
+#include "support/FullDisk.h"
 #include "support/TempAppFolder.h"
 #include "util/Errors.h"
 #include "util/Tools.h"
@@ -6,6 +7,10 @@
 #include <QMap>
 #include <QStringDecoder>
 #include <QtTest>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,8 +53,12 @@ QByteArray MaskScrambled(const QByteArray &file, QMap<QByteArray, QByteArray> &c
     return lines.join('\n');
 }
 
+QString DefaultThemeFile(const QString &appDir) {
+    return appDir + QStringLiteral("/themes/xpsilver.sui");
+}
+
 QString DefaultThemeFile(const TempAppFolder &folder) {
-    return folder.Path() + QStringLiteral("/themes/xpsilver.sui");
+    return DefaultThemeFile(folder.Path());
 }
 
 } // namespace
@@ -69,8 +78,9 @@ private slots:
     void SameValueWritesNothing_data();
     void SameValueWritesNothing();
     void ChangedValuesComeBack();
-    void FailedSaveRaisesAndKeepsTheValue_data();
-    void FailedSaveRaisesAndKeepsTheValue();
+    void FileProblemsAreToldOnce_data();
+    void FileProblemsAreToldOnce();
+    void SavingAgainAfterSpaceIsFreed();
     void ChineseTextKeepsItsBytes();
 };
 
@@ -299,32 +309,131 @@ void TestGlobalManager::ChangedValuesComeBack() {
     QCOMPARE(settings.AppPath, QStringLiteral("/usr/lib/mxreader/mxreader"));
 }
 
-void TestGlobalManager::FailedSaveRaisesAndKeepsTheValue_data() {
-    QTest::addColumn<bool>("configIsAFolder");
-    // Both stop root as well, unlike a read-only folder.
-    QTest::newRow("Config.ini is a folder") << true;
-    QTest::newRow("application folder below a regular file") << false;
+void TestGlobalManager::FileProblemsAreToldOnce_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("atLoad"); // the file could not even be read
+    // All stop root as well, unlike a read-only folder.
+    QTest::newRow("Config.ini is a folder") << "folder"
+                                            << "它是一个文件夹，不是普通文件" << true;
+    QTest::newRow("Config.ini is a named pipe") << "fifo"
+                                                << "它是一个命名管道，不是普通文件" << true;
+    QTest::newRow("application folder below a regular file")
+        << "below a file"
+        << "路径中的某一部分不是文件夹" << false;
+    QTest::newRow("full disk") << "full disk"
+                               << "磁盘空间不足" << false;
 }
 
-void TestGlobalManager::FailedSaveRaisesAndKeepsTheValue() {
-    QFETCH(bool, configIsAFolder);
+void TestGlobalManager::FileProblemsAreToldOnce() {
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    QFETCH(bool, atLoad);
     TempAppFolder folder;
     QVERIFY(folder.IsValid());
+    std::optional<TFullDisk> disk;
     QString appDir = folder.Path();
-    if (configIsAFolder) {
+    const QByteArray old = "[View]\r\nThemeFile=/themes/dark.sui\r\n";
+    if (place == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(folder.FilePath(QStringLiteral("Config.ini"))));
-    } else {
+    } else if (place == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.FilePath(QStringLiteral("Config.ini"))), 0600),
+                 0);
+    } else if (place == QLatin1String("below a file")) {
         appDir = folder.WriteFile(QStringLiteral("blocker"), "a file") + QStringLiteral("/app");
+    } else {
+        disk.emplace();
+        if (!disk->IsValid()) {
+            QSKIP(qPrintable(disk->SkipReason()));
+        }
+        appDir = disk->Path();
+        QFile file(disk->FilePath(QStringLiteral("Config.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        file.close();
     }
-    TGlobalManager settings(appDir);
-    try {
+    const QString configPath = QDir(appDir).filePath(QStringLiteral("Config.ini"));
+
+    QStringList told;
+    {
+        TGlobalManager settings(appDir);
+        settings.SetNotify([&told](const QString &message) { told << message; });
+        if (atLoad) {
+            // Reading neither hung on the pipe nor stopped: the defaults, and one notice.
+            QCOMPARE(settings.ThemeFile, DefaultThemeFile(appDir));
+            QCOMPARE(told,
+                     QStringList{QStringLiteral("无法读取设置文件 %1：%2。\n本次运行使用默认设置，"
+                                                "设置不会保存到这个文件。")
+                                     .arg(configPath, reason)});
+        } else {
+            QVERIFY(told.isEmpty());
+        }
+        if (disk) {
+            disk->Fill();
+        }
+        // A long configuration, so that the file no longer fits on the full disk.
+        const QString block =
+            QStringLiteral("<blockConfig fontName=\"%1\"/>").arg(QString(40000, u'x'));
         settings.SetThemeFile(QStringLiteral("/new/theme.sui"));
-        QFAIL("the save did not raise");
-    } catch (const EWriteError &error) {
-        QCOMPARE(error.Message(), QStringLiteral("写 %1 失败").arg(settings.ConfigPath()));
+        settings.SetBlockConfig(block);
+        settings.SetFlashConfig(QStringLiteral("<flashConfig mode=\"2\"/>"));
+        // No setter raised; the values stay for this run, and the user heard of it once.
+        QCOMPARE(settings.ThemeFile, QStringLiteral("/new/theme.sui"));
+        QCOMPARE(settings.BlockConfig, block);
+        QCOMPARE(told.size(), 1);
+        if (!atLoad) {
+            QCOMPARE(
+                told.first(),
+                QStringLiteral("设置没有保存：写 %1 失败：%2。\n本次运行中的设置仍然有效；文件能"
+                               "够写入后，下一次更改设置时会再保存。")
+                    .arg(configPath, reason));
+        }
     }
-    QCOMPARE(settings.ThemeFile, QStringLiteral("/new/theme.sui"));
-    // The destructor's save fails too; it reports and does not throw.
+    // Nothing under the name was replaced, not even by the last save at the end.
+    if (place == QLatin1String("folder")) {
+        QVERIFY(QFileInfo(configPath).isDir());
+    } else if (place == QLatin1String("fifo")) {
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(configPath).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+    } else if (disk) {
+        QFile file(configPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+    QCOMPARE(told.size(), 1);
+}
+
+void TestGlobalManager::SavingAgainAfterSpaceIsFreed() {
+    TFullDisk disk;
+    if (!disk.IsValid()) {
+        QSKIP(qPrintable(disk.SkipReason()));
+    }
+    QStringList told;
+    TGlobalManager settings(disk.Path());
+    settings.SetNotify([&told](const QString &message) { told << message; });
+    settings.SetThemeFile(QStringLiteral("/one.sui"));
+    QVERIFY(told.isEmpty());
+    const QString big = QStringLiteral("<blockConfig fontName=\"%1\"/>");
+
+    disk.Fill();
+    settings.SetBlockConfig(big.arg(QString(40000, u'a')));
+    settings.SetBlockConfig(big.arg(QString(40000, u'b')));
+    QCOMPARE(told.size(), 1);
+
+    // The next change after space is freed is saved whole, with what was kept in memory.
+    disk.Free();
+    settings.SetThemeFile(QStringLiteral("/two.sui"));
+    QCOMPARE(told.size(), 1);
+    {
+        const TGlobalManager reread(disk.Path());
+        QCOMPARE(reread.ThemeFile, QStringLiteral("/two.sui"));
+        QCOMPARE(reread.BlockConfig, big.arg(QString(40000, u'b')));
+    }
+    // A new failure after a success is told again.
+    disk.Fill();
+    settings.SetBlockConfig(big.arg(QString(40000, u'c')));
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told.last().contains(QStringLiteral("磁盘空间不足")), qPrintable(told.last()));
 }
 
 void TestGlobalManager::ChineseTextKeepsItsBytes() {

@@ -1,3 +1,4 @@
+#include "support/FullDisk.h"
 #include "util/Errors.h"
 #include "util/ProfileFile.h"
 
@@ -6,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +43,7 @@ private slots:
 
     void FailedSaveRaises_data();
     void FailedSaveRaises();
+    void FullDiskKeepsTheOldFile();
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
@@ -206,30 +210,69 @@ void TestProfileFile::BatchIsWrittenOnSave() {
 void TestProfileFile::FailedSaveRaises_data() {
     QTest::addColumn<QString>("blocker");
     QTest::addColumn<QString>("fileName");
-    // Both stop root as well, unlike a read-only folder.
+    QTest::addColumn<QString>("reason");
+    // All stop root as well, unlike a read-only folder.
     QTest::newRow("a folder where the file should be") << "Config.ini"
-                                                       << "Config.ini";
+                                                       << "Config.ini"
+                                                       << "它是一个文件夹，不是普通文件";
     QTest::newRow("a file where the folder should be") << "app"
-                                                       << "app/Config.ini";
+                                                       << "app/Config.ini"
+                                                       << "路径中的某一部分不是文件夹";
+    QTest::newRow("a named pipe where the file should be") << "fifo"
+                                                           << "Config.ini"
+                                                           << "它是一个命名管道，不是普通文件";
 }
 
 void TestProfileFile::FailedSaveRaises() {
     QFETCH(QString, blocker);
     QFETCH(QString, fileName);
+    QFETCH(QString, reason);
     const QString path = FDir->filePath(fileName);
-    if (blocker == fileName) {
+    if (blocker == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (blocker == fileName) {
         QVERIFY(QDir().mkpath(path));
     } else {
         QVERIFY(WriteBytes(FDir->filePath(blocker), "not a folder"));
     }
+    // Reading it neither waits on a pipe nor fails: the keys read as their defaults.
     TProfileFile profile(path);
+    QCOMPARE(profile.ReadString(QStringLiteral("Main"), QStringLiteral("Key"), Default), Default);
     profile.WriteString(QStringLiteral("Main"), QStringLiteral("Key"), QStringLiteral("v"));
     try {
         profile.Save();
         QFAIL("the save did not raise");
     } catch (const EWriteError &error) {
-        QCOMPARE(error.Message(), QStringLiteral("写 %1 失败").arg(path));
+        QCOMPARE(error.Message(), QStringLiteral("写 %1 失败：%2").arg(path, reason));
     }
+    if (blocker == QLatin1String("fifo")) {
+        QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+    }
+}
+
+void TestProfileFile::FullDiskKeepsTheOldFile() {
+    TFullDisk disk;
+    if (!disk.IsValid()) {
+        QSKIP(qPrintable(disk.SkipReason()));
+    }
+    const QString path = disk.FilePath(QStringLiteral("Config.ini"));
+    const QByteArray old = "[View]\r\nThemeFile=/themes/dark.sui\r\n[Article]\r\n"
+                           "ContentMaxWordCount=800\r\n";
+    QVERIFY(WriteBytes(path, old));
+    TProfileFile profile(path);
+    // A value longer than the space left: the whole file cannot be written.
+    profile.WriteString(QStringLiteral("Block"), QStringLiteral("BlockConfig"),
+                        QString(64 * 1024, u'A'));
+    disk.Fill();
+    try {
+        profile.Save();
+        QFAIL("the save did not raise");
+    } catch (const EWriteError &error) {
+        QCOMPARE(error.Message(), QStringLiteral("写 %1 失败：磁盘空间不足").arg(path));
+    }
+    QCOMPARE(ReadBytes(path), old);
+    QCOMPARE(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral(".filler"), QStringLiteral("Config.ini")}));
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)
