@@ -4,10 +4,8 @@
 #include "tools/ToolCommands.h"
 
 #include "app/Const.h"
-#include "app/GlobalManager.h"
-#include "store/BlockServiceImpl.h"
-#include "store/DatabaseSetup.h"
 #include "textimport/TextImportRun.h"
+#include "tools/ToolLibrary.h"
 #include "util/Errors.h"
 
 #include <QTextStream>
@@ -67,11 +65,8 @@ int RunImportTexts(const QStringList &args) {
     }
 
     try {
-        TGlobalManager settings(appDir);
-        const QString databasePath = DatabasePath(appDir);
-        CreateDatabaseIfMissing(databasePath);
-        TBlockServiceImpl service(databasePath, settings);
-        TTextImportRun run(service, appDir);
+        TToolLibrary library(appDir);
+        TTextImportRun run(library.Service(), library.AppDir());
         run.SetEncoding(encoding);
 
         TImportHooks hooks;

@@ -16,6 +16,7 @@ public:
     explicit TToolLibrary(const QString &appDir);
 
     IBlockService &Service() { return *FService; }
+    QString AppDir() const { return FSettings.AppDir(); }
 
 private:
     TGlobalManager FSettings;
