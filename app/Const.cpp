@@ -45,6 +45,17 @@ const QHash<int, QString> &Table() {
         {ReadOnlyLibrary,
          QStringLiteral("文章库 %s 是只读的（文件或其所在的文件夹不可写）。\n"
                         "可以查看和阅读其中的文章，但不能添加、修改、删除或导入文章。")},
+        {PackageStoreFailed,
+         QStringLiteral("文章库无法保存文章《%s》，导入已停止（在它之前的文章已经保存）。原因：")},
+        {PackageRecordTooLong,
+         QStringLiteral("文章包中的文章《%s》太长，文章库无法保存（一篇文章最多%d字节）。"
+                        "没有导入任何文章。")},
+        {PackageNotAFile, QStringLiteral("%s 不是普通文件，不能作为文章包打开！")},
+        {ExportOutsideCodePage,
+         QStringLiteral("下列文章含有代码页936（GBK）以外的字符，已按GB18030写入，没有丢失；"
+                        "但只能读代码页936的阅读器打不开这个文章包：")},
+        {ExportControlsDropped,
+         QStringLiteral("下列文章含有XML不能保存的控制字符，导出时已去掉这些字符：")},
     };
     return table;
 }

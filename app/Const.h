@@ -33,6 +33,11 @@ enum MessageKey : int {
     ReadOnlyNoImport = 65091,
     ReadOnlyLibraryImport = 65080,
     ReadOnlyLibrary = 65092,
+    PackageStoreFailed = 65100,
+    PackageRecordTooLong = 65101,
+    PackageNotAFile = 65102,
+    ExportOutsideCodePage = 65103,
+    ExportControlsDropped = 65104,
 };
 
 // The text of a message; an unknown key gives an empty text.

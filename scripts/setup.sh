@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6sql6-sqlite
-  libxml2-dev zlib1g-dev libuchardet-dev libicu-dev
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
+  libxml2-dev libxml2-utils zlib1g-dev libuchardet-dev libicu-dev
   clang-14 libclang-rt-14-dev
   fonts-noto-cjk qt6-translations-l10n
   desktop-file-utils
