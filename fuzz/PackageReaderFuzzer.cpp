@@ -16,6 +16,8 @@ namespace {
 
 // Smaller than the program's limit, so that one input cannot take the run's memory.
 constexpr qint64 FuzzDocumentLimit = qint64(64) << 20;
+// Small, so that most documents are read a second time as the largest ones are.
+constexpr qint64 FuzzKeptBytes = 1024;
 
 // Keeps what a store would be asked to keep, so that every value is really read.
 struct TRecorder {
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         PackageReader::ReadPackage(
             device,
             [&](TArticle &article, const TLineList &lines) { recorder.Store(article, lines); },
-            progress, 0, FuzzDocumentLimit);
+            progress, 0, FuzzDocumentLimit, FuzzKeptBytes);
     } catch (const EPackageError &) {
         // refused: "文件格式不对！" or "文件受损，无法打开后面的文章！"
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace PackageReader {
 
@@ -160,34 +161,37 @@ void Drain(const TDocumentText::TSource &source) {
     }
 }
 
-// The first reading: the whole document through, nothing handed over. Returns the number
-// of records, or -1 when the document holds no package (an empty one, or another document
-// element).
+// The first reading: the whole document through, nothing handed over; the records are kept
+// with their values while they are small enough. Returns the number of records, or -1 when
+// the document holds no package (an empty one, or another document element).
 int CheckDocument(const TDocumentText::TSource &source, IPackageProgress &progress,
-                  qint64 maxRecordBytes) {
+                  qint64 maxRecordBytes, qint64 keepBytes, std::vector<TRawRecord> &kept) {
     TDocumentText text(source);
-    if (text.HandsOutUtf8(), text.BytesIn() == 0) {
+    text.HandsOutUtf8();
+    if (text.BytesIn() == 0) {
         return -1;
     }
-    TRecordParser parser(text, false);
+    TRecordParser parser(text, keepBytes);
     parser.OnProgress = [&] {
         progress.LetMessagesThrough();
     };
-    if (maxRecordBytes > 0) {
-        parser.OnRecord = [&](TRawRecord &record) {
-            const qint64 bytes = record.Bytes() + RowOverheadBytes;
-            if (bytes > maxRecordBytes) {
-                const QString title =
-                    QString::fromUtf8(record.Fields[TRecordParser::TitleField].Value);
-                throw EPackageError(
-                    Const::Message(Const::PackageRecordTooLong,
-                                   static_cast<int>(std::min<qint64>(
-                                       maxRecordBytes, std::numeric_limits<int>::max())))
-                        .replace(QStringLiteral("%s"), title),
-                    QStringLiteral("第%1条记录有 %2 字节").arg(record.Number).arg(bytes));
-            }
-        };
-    }
+    parser.OnRecord = [&](TRawRecord &record) {
+        const qint64 bytes = record.Bytes() + RowOverheadBytes;
+        if (maxRecordBytes > 0 && bytes > maxRecordBytes) {
+            const QString title = QString::fromUtf8(record.Fields[TRecordParser::TitleField].Value);
+            throw EPackageError(
+                Const::Message(Const::PackageRecordTooLong,
+                               static_cast<int>(std::min<qint64>(maxRecordBytes,
+                                                                 std::numeric_limits<int>::max())))
+                    .replace(QStringLiteral("%s"), title),
+                QStringLiteral("第%1条记录有 %2 字节").arg(record.Number).arg(bytes));
+        }
+        if (parser.KeptAll()) {
+            kept.push_back(std::move(record));
+        } else {
+            kept.clear();
+        }
+    };
     try {
         parser.Run();
         // The parser may stop before the stream has ended: a damaged end is damage too.
@@ -208,25 +212,23 @@ int CheckDocument(const TDocumentText::TSource &source, IPackageProgress &progre
         }
         throw;
     }
+    if (!parser.KeptAll()) {
+        kept.clear();
+    }
     return parser.IsPackage() ? parser.RecordCount() : -1;
 }
 
 int ReadTwice(const TSourceMaker &makeSource, const TRecordSink &sink, IPackageProgress &progress,
-              qint64 maxRecordBytes) {
-    const int records = CheckDocument(makeSource(true), progress, maxRecordBytes);
+              qint64 maxRecordBytes, qint64 keepBytes) {
+    std::vector<TRawRecord> kept;
+    const int records = CheckDocument(makeSource(true), progress, maxRecordBytes, keepBytes, kept);
     if (records <= 0) {
         return 0;
     }
     progress.SetRange(records);
     const QString importing = Const::Message(Const::Importing);
-
-    TDocumentText text(makeSource(false));
-    TRecordParser parser(text, true);
-    parser.OnProgress = [&] {
-        progress.LetMessagesThrough();
-    };
     int handed = 0;
-    parser.OnRecord = [&](TRawRecord &record) {
+    const auto handOver = [&](TRawRecord &record) {
         TArticle article;
         HandOver(record, sink, article);
         handed = record.Number;
@@ -234,6 +236,20 @@ int ReadTwice(const TSourceMaker &makeSource, const TRecordSink &sink, IPackageP
         progress.SetLabel(importing + article.Title);
         progress.LetMessagesThrough();
     };
+    if (static_cast<int>(kept.size()) == records) {
+        for (TRawRecord &record : kept) {
+            handOver(record);
+            record = TRawRecord{};
+        }
+        return handed;
+    }
+    kept.clear();
+    TDocumentText text(makeSource(false));
+    TRecordParser parser(text, std::numeric_limits<qint64>::max());
+    parser.OnProgress = [&] {
+        progress.LetMessagesThrough();
+    };
+    parser.OnRecord = handOver;
     parser.Run();
     return handed;
 }
@@ -268,11 +284,11 @@ int ReadDocument(const QByteArray &document, const TRecordSink &sink, IPackagePr
             return count;
         };
     };
-    return ReadTwice(makeSource, sink, progress, 0);
+    return ReadTwice(makeSource, sink, progress, 0, KeptValueBytes);
 }
 
 int ReadPackage(QIODevice &device, const TRecordSink &sink, IPackageProgress &progress,
-                qint64 maxRecordBytes, qint64 maxBytes) {
+                qint64 maxRecordBytes, qint64 maxBytes, qint64 keepBytes) {
     const qint64 start = device.pos();
     const int steps = static_cast<int>(std::min<qint64>(
         (device.size() - start) / PackageFormat::BlockSize, std::numeric_limits<int>::max()));
@@ -294,7 +310,7 @@ int ReadPackage(QIODevice &device, const TRecordSink &sink, IPackageProgress &pr
             return inflater->Read(out, capacity);
         };
     };
-    return ReadTwice(makeSource, sink, progress, maxRecordBytes);
+    return ReadTwice(makeSource, sink, progress, maxRecordBytes, keepBytes);
 }
 
 } // namespace PackageReader

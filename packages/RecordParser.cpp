@@ -94,7 +94,11 @@ struct TRecordParser::TCallbacks {
             }
             return static_cast<int>(read);
         } catch (...) {
-            self.Fail(std::current_exception());
+            // An error of the read is enough to end the parse: stopping the parser from
+            // inside its own read frees the buffer that the read is filling.
+            if (!self.FFailure) {
+                self.FFailure = std::current_exception();
+            }
             return -1;
         }
     }
@@ -139,8 +143,8 @@ struct TRecordParser::TCallbacks {
     }
 };
 
-TRecordParser::TRecordParser(TDocumentText &text, bool keepValues)
-    : FText(text), FKeepValues(keepValues) {}
+TRecordParser::TRecordParser(TDocumentText &text, qint64 keepBytes)
+    : FText(text), FKeepValues(keepBytes > 0), FKeepBytes(keepBytes) {}
 
 void TRecordParser::Run() {
     xmlSAXHandler sax{};
@@ -279,6 +283,21 @@ void TRecordParser::Characters(const char *text, int length, bool cdata) {
         FTextBlank = false;
     }
     field.ValueBytes += length;
+    Keep(field, text, length);
+}
+
+void TRecordParser::Keep(TRawRecord::TField &field, const char *text, int length) {
+    FKept += length;
+    if (FKeepValues && FKept > FKeepBytes) {
+        // Too much to keep: from here on values are measured only, this record's too.
+        FKeepValues = false;
+        for (int i = 0; i < static_cast<int>(FRecord.Fields.size()); ++i) {
+            if (i != TitleField) {
+                FRecord.Fields[i].Value = QByteArray();
+            }
+        }
+        FRecord.Fields[TitleField].Value.truncate(TitleBytesKept);
+    }
     if (FKeepValues) {
         field.Value.append(text, length);
     } else if (FField == TitleField && field.Value.size() < TitleBytesKept) {

@@ -37,9 +37,9 @@ public:
     static const std::array<const char *, 11> FieldNames;
     static constexpr int TitleField = 5;
 
-    // keepValues: whether the records carry their values or only their sizes (and the start
-    // of the title).
-    TRecordParser(TDocumentText &text, bool keepValues);
+    // The records carry their values while all values kept so far take at most keepBytes;
+    // beyond that they carry only their sizes (and the start of the title).
+    TRecordParser(TDocumentText &text, qint64 keepBytes);
 
     // Called for each record, in document order, when it is complete.
     std::function<void(TRawRecord &record)> OnRecord;
@@ -54,6 +54,8 @@ public:
     // Whether the document element is EARTICLE.DB; its records are the only ones reported.
     bool IsPackage() const { return FIsPackage; }
     int RecordCount() const { return FRecords; }
+    // Whether every record came with its values.
+    bool KeptAll() const { return FKeepValues; }
 
     // For the parser's callbacks only.
     struct TCallbacks;
@@ -66,9 +68,12 @@ private:
     void EndTextRun();
     void EmitRecord();
     void Fail(std::exception_ptr failure);
+    void Keep(TRawRecord::TField &field, const char *text, int length);
 
     TDocumentText &FText;
     bool FKeepValues;
+    qint64 FKeepBytes;
+    qint64 FKept = 0;
     void *FContext = nullptr; // the libxml2 parser context while Run() runs
     std::exception_ptr FFailure;
     QString FFirstError;

@@ -1,5 +1,7 @@
 #include "CodePage.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr char16_t Euro = 0x20AC;
@@ -59,6 +61,11 @@ QByteArray TCodePage936Encoder::Encode(QStringView text, bool *outside) {
 void TCodePage936Decoder::DecodeWhole(QByteArrayView bytes, QString &out) {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
+    if (std::memchr(data, EuroByte, static_cast<size_t>(size)) == nullptr) {
+        out += FDecoder.decode(bytes);
+        FError = FError || FDecoder.hasError();
+        return;
+    }
     // Runs between euro bytes go to the converter whole; a euro byte stands only where a
     // character starts (0x80 is also the second byte of many two-byte characters).
     qsizetype start = 0;
@@ -85,10 +92,16 @@ QString TCodePage936Decoder::Decode(QByteArrayView bytes) {
         FPending.clear();
         input = joined;
     }
-    // Keep back a character cut at the end for the next piece.
+    // Keep back a character cut at the end for the next piece. A byte below 0x30, or from
+    // 0x3A to 0x3F, is never part of a longer character: the characters are counted from the
+    // last such byte on, not from the start.
     const auto *data = reinterpret_cast<const unsigned char *>(input.data());
     const qsizetype size = input.size();
-    qsizetype complete = 0;
+    qsizetype complete = size;
+    while (complete > 0 && data[complete - 1] >= 0x30 &&
+           !(data[complete - 1] >= 0x3A && data[complete - 1] <= 0x3F)) {
+        --complete;
+    }
     while (complete < size) {
         const int length = SequenceLength(data + complete, size - complete);
         if (complete + length > size) {

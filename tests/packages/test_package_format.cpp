@@ -224,6 +224,22 @@ void TestPackageFormat::importsEachKindOfFile() {
     QCOMPARE(Import(store, path, &count), message);
     QCOMPARE(StoredTitles(store), QStringList{"旧文"} + stored);
     QCOMPARE(count, stored.size());
+
+    // Read a second time instead of kept from the first reading, the package gives the same.
+    QBuffer device(&file);
+    device.open(QIODevice::ReadOnly);
+    QStringList handed;
+    QString secondMessage;
+    try {
+        TSilentProgress progress;
+        PackageReader::ReadPackage(
+            device, [&](TArticle &article, const TLineList &) { handed << article.Title; },
+            progress, 0, PackageFormat::MaxDocumentBytes, 1);
+    } catch (const EMxError &error) {
+        secondMessage = error.Message();
+    }
+    QCOMPARE(handed, stored);
+    QCOMPARE(secondMessage, message);
 }
 
 void TestPackageFormat::storesTheValuesOfARecord() {

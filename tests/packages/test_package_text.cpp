@@ -109,6 +109,7 @@ private slots:
     void writesEachValueInOneSection();
     void joinsALineBreakSplitAcrossSections_data();
     void joinsALineBreakSplitAcrossSections();
+    void readsOneLongSection_data();
     void readsOneLongSection();
     void cutStreamIsDamaged_data();
     void cutStreamIsDamaged();
@@ -281,7 +282,16 @@ void TestPackageText::joinsALineBreakSplitAcrossSections() {
     QVERIFY(!handed.contains('\r'));
 }
 
+void TestPackageText::readsOneLongSection_data() {
+    QTest::addColumn<qint64>("keepBytes"); // values kept from the first reading
+    QTest::addColumn<int>("readings");
+    QTest::newRow("kept from the first reading") << PackageReader::KeptValueBytes << 1;
+    QTest::newRow("too long to keep: read a second time") << (qint64(1) << 20) << 2;
+}
+
 void TestPackageText::readsOneLongSection() {
+    QFETCH(qint64, keepBytes);
+    QFETCH(int, readings);
     // One value of 20 MB in one CDATA section, as a writer following the format writes it:
     // read in time that grows with its size, letting window messages through all along.
     const QString line = QStringLiteral("这一行是很长的文章里的一行，共有二十来个字。\r\n");
@@ -299,14 +309,14 @@ void TestPackageText::readsOneLongSection() {
     QString arrived;
     PackageReader::ReadPackage(
         device, [&](TArticle &, const TLineList &lines) { arrived = lines.Lines().first(); },
-        progress);
+        progress, 0, PackageFormat::MaxDocumentBytes, keepBytes);
     QString expected = text;
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     expected.chop(1);
     QCOMPARE(arrived.size(), expected.size());
     QVERIFY(arrived == expected);
-    // Both readings let messages through every quarter megabyte.
-    QVERIFY2(progress.Turns >= 2 * 20'000'000 / (256 * 1024),
+    // Every reading lets messages through every quarter megabyte.
+    QVERIFY2(progress.Turns >= readings * 20'000'000 / (256 * 1024),
              qPrintable(QString::number(progress.Turns)));
 }
 
