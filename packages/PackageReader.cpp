@@ -175,16 +175,23 @@ int CheckDocument(const TDocumentText::TSource &source, IPackageProgress &progre
     parser.OnProgress = [&] {
         progress.LetMessagesThrough();
     };
+    const auto refuse = [&](const TRawRecord &record, qint64 bytes) {
+        const QString title = QString::fromUtf8(record.Fields[TRecordParser::TitleField].Value);
+        throw EPackageError(Const::Message(Const::PackageRecordTooLong,
+                                           static_cast<int>(std::min<qint64>(
+                                               maxRecordBytes, std::numeric_limits<int>::max())))
+                                .replace(QStringLiteral("%s"), title),
+                            QStringLiteral("第%1条记录超过 %2 字节").arg(record.Number).arg(bytes));
+    };
+    if (maxRecordBytes > 0) {
+        // A value too long to store is refused as soon as it is seen to be, not at its end.
+        parser.MaxRecordBytes = maxRecordBytes - RowOverheadBytes;
+        parser.OnTooLong = refuse;
+    }
     parser.OnRecord = [&](TRawRecord &record) {
         const qint64 bytes = record.Bytes() + RowOverheadBytes;
         if (maxRecordBytes > 0 && bytes > maxRecordBytes) {
-            const QString title = QString::fromUtf8(record.Fields[TRecordParser::TitleField].Value);
-            throw EPackageError(
-                Const::Message(Const::PackageRecordTooLong,
-                               static_cast<int>(std::min<qint64>(maxRecordBytes,
-                                                                 std::numeric_limits<int>::max())))
-                    .replace(QStringLiteral("%s"), title),
-                QStringLiteral("第%1条记录有 %2 字节").arg(record.Number).arg(bytes));
+            refuse(record, bytes);
         }
         if (parser.KeptAll()) {
             kept.push_back(std::move(record));

@@ -73,6 +73,7 @@ struct TRecordParser::TCallbacks {
         if (self.FFailure) {
             return;
         }
+        self.FSinceEvent = 0;
         try {
             work(self);
         } catch (...) {
@@ -88,6 +89,11 @@ struct TRecordParser::TCallbacks {
         try {
             const qsizetype read = self.FText.Read(buffer, length);
             self.FSinceProgress += read;
+            self.FSinceEvent += read;
+            if (self.MaxRecordBytes > 0 && self.FIsPackage && self.FDepth >= 2 &&
+                self.FRecord.Bytes() + self.FSinceEvent > self.MaxRecordBytes && self.OnTooLong) {
+                self.OnTooLong(self.FRecord, self.FRecord.Bytes() + self.FSinceEvent);
+            }
             if (self.FSinceProgress >= ProgressBytes && self.OnProgress) {
                 self.FSinceProgress = 0;
                 self.OnProgress();

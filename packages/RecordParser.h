@@ -45,6 +45,11 @@ public:
     std::function<void(TRawRecord &record)> OnRecord;
     // Called after every quarter megabyte of text the parser has taken.
     std::function<void()> OnProgress;
+    // Above 0: once the record being read has grown beyond this many bytes, OnTooLong is
+    // called with it (without its values), also in the middle of a long value, before the
+    // parser has taken the value whole.
+    qint64 MaxRecordBytes = 0;
+    std::function<void(const TRawRecord &record, qint64 bytes)> OnTooLong;
 
     // Parses the whole document. Raises EPackageError ("文件受损，无法打开后面的文章！") when
     // it is not well-formed or holds a DTD, and whatever OnRecord, OnProgress or the text
@@ -91,4 +96,5 @@ private:
     QList<std::pair<qsizetype, qsizetype>> FBlankRuns; // blank text runs of the open field
     bool FFieldHasCData = false;
     qint64 FSinceProgress = 0;
+    qint64 FSinceEvent = 0; // text taken by the parser since it last reported anything
 };
