@@ -48,6 +48,17 @@ const QHash<int, QString> &Table() {
         {EncodingRefused,
          QStringLiteral("文本导入模块不支持指定编码 %s，没有导入任何文章。请把编码选为“自动”。")},
         {LinkLeadsOutside, QStringLiteral("链接指向所选目录以外，未导入")},
+        {PackageStoreFailed,
+         QStringLiteral("文章库无法保存文章《%s》，导入已停止（在它之前的文章已经保存）。原因：")},
+        {PackageRecordTooLong,
+         QStringLiteral("文章包中的文章《%s》太长，文章库无法保存（一篇文章最多%d字节）。"
+                        "没有导入任何文章。")},
+        {PackageNotAFile, QStringLiteral("%s 不是普通文件，不能作为文章包打开！")},
+        {ExportOutsideCodePage,
+         QStringLiteral("下列文章含有代码页936（GBK）以外的字符，已按GB18030写入，没有丢失；"
+                        "但只能读代码页936的阅读器打不开这个文章包：")},
+        {ExportControlsDropped,
+         QStringLiteral("下列文章含有XML不能保存的控制字符，导出时已去掉这些字符：")},
     };
     return table;
 }

@@ -35,6 +35,11 @@ enum MessageKey : int {
     ReadOnlyLibrary = 65092,
     EncodingRefused = 65097,
     LinkLeadsOutside = 65098,
+    PackageStoreFailed = 65100,
+    PackageRecordTooLong = 65101,
+    PackageNotAFile = 65102,
+    ExportOutsideCodePage = 65103,
+    ExportControlsDropped = 65104,
 };
 
 // The text of a message; an unknown key gives an empty text.

@@ -68,6 +68,9 @@ void TMainForm::ExportArticlesExecute() {
     form.SetFileName(path);
     if (form.exec() == QDialog::Accepted) {
         MessageBox::Notice(this, Const::Message(Const::ExportDone));
+        if (!form.Notes().isEmpty()) {
+            MessageBox::Notice(this, form.Notes());
+        }
     }
 }
 

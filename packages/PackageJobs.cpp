@@ -2,17 +2,50 @@
 
 #include "app/Const.h"
 #include "packages/BlockCompressor.h"
+#include "packages/LibraryLimit.h"
 #include "packages/PackageReadme.h"
 #include "packages/PackageWriter.h"
 #include "util/Errors.h"
 #include "util/FileReplacement.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace PackageJobs {
 
+namespace {
+
+// Opens the file for reading only when it is a regular file (or a link to one): a FIFO would
+// block the open and every read until someone writes into it, a device or folder is no
+// package. The open itself does not wait, and the test is made on what was opened.
+void OpenRegularFile(const QString &path, QFile &file) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        throw EMxError(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw EMxError(Const::Message(Const::PackageNotAFile, QDir::toNativeSeparators(path)));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EMxError(file.errorString());
+    }
+}
+
+} // namespace
+
 void ExportPackage(IBlockService &service, const QList<TArticle *> &articles,
-                   const QString &packagePath, IPackageProgress &progress) {
+                   const QString &packagePath, IPackageProgress &progress,
+                   PackageWriter::TDocumentFindings *findings) {
     // Every write is checked and the file synced before it replaces the package: a full disk
     // fails the export with the old package untouched, never "导出完成!" over a cut file.
     TFileReplacement file(packagePath);
@@ -21,8 +54,8 @@ void ExportPackage(IBlockService &service, const QList<TArticle *> &articles,
     // the export then takes little longer than compressing alone.
     TBlockCompressor compressor(file);
     QStringList readmeLines;
-    const QByteArray document =
-        PackageWriter::BuildPackageDocument(service, articles, progress, readmeLines, &compressor);
+    const QByteArray document = PackageWriter::BuildPackageDocument(
+        service, articles, progress, readmeLines, &compressor, findings);
     PackageWriter::FinishCompression(compressor, document, progress);
     file.Commit();
     // The readme follows the package, so a failed export leaves an old package and its own
@@ -35,14 +68,10 @@ void ExportPackage(IBlockService &service, const QList<TArticle *> &articles,
 }
 
 void ReadPackage(const QString &packagePath, const PackageReader::TRecordSink &sink,
-                 IPackageProgress &progress) {
-    QFile file(packagePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EMxError(file.errorString());
-    }
-    const QByteArray document = PackageReader::Inflate(file, progress);
-    file.close();
-    PackageReader::ReadDocument(document, sink, progress);
+                 IPackageProgress &progress, qint64 maxRecordBytes) {
+    QFile file;
+    OpenRegularFile(packagePath, file);
+    PackageReader::ReadPackage(file, sink, progress, maxRecordBytes);
 }
 
 void TPackageImport::Run(IPackageProgress &progress) {
@@ -59,7 +88,7 @@ void TPackageImport::Run(IPackageProgress &progress) {
             FService.SaveNewArticle(article, lines);
             ++FStored;
         },
-        progress);
+        progress, LibraryRowLimitBytes());
     bulk.Finish();
 }
 

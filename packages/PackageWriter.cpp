@@ -7,8 +7,9 @@
 #include "store/IBlockService.h"
 #include "util/Errors.h"
 
+#include "util/CodePage.h"
+
 #include <QIODevice>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -18,8 +19,9 @@ namespace PackageWriter {
 namespace {
 
 // XML 1.0 cannot carry C0 controls other than tab, LF and CR, nor U+FFFE, U+FFFF or a lone
-// surrogate: a package holding one would not open anywhere, so they are left out.
-QString XmlCharactersOnly(const QString &value) {
+// surrogate: a package holding one would not open anywhere, so they are left out (and the
+// export says so). Sets dropped when something was left out.
+QString XmlCharactersOnly(const QString &value, bool &dropped) {
     const auto allowed = [](const QString &text, qsizetype i) {
         const QChar c = text.at(i);
         const char16_t u = c.unicode();
@@ -44,6 +46,7 @@ QString XmlCharactersOnly(const QString &value) {
     if (i == value.size()) {
         return value;
     }
+    dropped = true;
     QString kept = value.left(i);
     for (; i < value.size(); ++i) {
         if (allowed(value, i)) {
@@ -53,39 +56,40 @@ QString XmlCharactersOnly(const QString &value) {
     return kept;
 }
 
-// Parsers refuse a single text node above 10 MB; a longer value goes out in several CDATA
-// sections of at most this many characters (4 MB in code page 936), which a reader joins.
-constexpr qsizetype SectionChars = qsizetype(1) << 20;
-
-// The document being built, with one encoder for all of it: making a converter for each value
-// cost more than the encoding itself. Stateless: every value is encoded on its own.
+// The document being built, with one encoder for all of it, and what the article being
+// written holds that a reader may not take.
 struct TDocument {
     QByteArray Xml;
-    QStringEncoder Encoder{"GB18030", QStringConverter::Flag::Stateless};
+    TCodePage936Encoder Encoder;
+    bool OutsideCodePage = false;
+    bool ControlsDropped = false;
 };
 
-// "<Name><![CDATA[value]]></Name>". A value holding "]]>" goes into two sections split
-// between "]]" and ">", which a reader joins back.
+void AppendEncoded(TDocument &document, QStringView text) {
+    bool outside = false;
+    document.Xml += document.Encoder.Encode(text, &outside);
+    document.OutsideCodePage = document.OutsideCodePage || outside;
+}
+
+// "<Name><![CDATA[value]]></Name>", the value in one CDATA section. A value holding "]]>" is
+// split there only, between "]]" and ">", into sections that a reader joins back; no other
+// split is made, so a CR LF is never cut in two (a reader would see two line breaks).
 void AppendElement(TDocument &document, const char *name, const QString &value) {
-    const QString text = XmlCharactersOnly(value);
+    const QString text = XmlCharactersOnly(value, document.ControlsDropped);
     QByteArray &xml = document.Xml;
     xml += '<';
     xml += name;
-    xml += '>';
+    xml += "><![CDATA[";
+    // Split by characters, not bytes: 0x5D (']') is also the second byte of many characters.
+    const QStringView view(text);
     qsizetype start = 0;
-    do {
-        qsizetype length = std::min(SectionChars, text.size() - start);
-        if (start + length < text.size() && text.at(start + length - 1).isHighSurrogate()) {
-            --length; // a surrogate pair stays in one section
-        }
-        QByteArray bytes = document.Encoder.encode(QStringView(text).mid(start, length));
-        bytes.replace("]]>", "]]]]><![CDATA[>");
-        xml += "<![CDATA[";
-        xml += bytes;
-        xml += "]]>";
-        start += length;
-    } while (start < text.size());
-    xml += "</";
+    for (qsizetype end = view.indexOf(u"]]>"); end >= 0; end = view.indexOf(u"]]>", start)) {
+        AppendEncoded(document, view.sliced(start, end + 2 - start));
+        xml += "]]><![CDATA[";
+        start = end + 2;
+    }
+    AppendEncoded(document, view.sliced(start));
+    xml += "]]></";
     xml += name;
     xml += '>';
 }
@@ -129,7 +133,7 @@ void AppendRecord(TDocument &document, const TArticle &article, const QString &t
 
 QByteArray BuildPackageDocument(IBlockService &service, const QList<TArticle *> &articles,
                                 IPackageProgress &progress, QStringList &readmeLines,
-                                TBlockCompressor *compressor) {
+                                TBlockCompressor *compressor, TDocumentFindings *findings) {
     progress.SetRange(static_cast<int>(articles.size()));
     TDocument document;
     QByteArray &xml = document.Xml;
@@ -141,8 +145,19 @@ QByteArray BuildPackageDocument(IBlockService &service, const QList<TArticle *> 
     int done = 0;
     for (const TArticle *article : articles) {
         progress.SetLabel(exporting + article->Title);
+        document.OutsideCodePage = false;
+        document.ControlsDropped = false;
         AppendRecord(document, *article, JoinedText(service.GetArticleText(article->Id)));
-        readmeLines.append(QStringLiteral("[%1] %2").arg(article->Dir, article->Title));
+        const QString line = QStringLiteral("[%1] %2").arg(article->Dir, article->Title);
+        readmeLines.append(line);
+        if (findings != nullptr) {
+            if (document.OutsideCodePage) {
+                findings->OutsideCodePage.append(line);
+            }
+            if (document.ControlsDropped) {
+                findings->ControlsDropped.append(line);
+            }
+        }
         if (compressor != nullptr) {
             compressor->HandOverWholeBlocks(xml);
         }

@@ -1,5 +1,6 @@
 #include "packages/ZipBuildForm.h"
 
+#include "packages/ExportNotes.h"
 #include "packages/PackageJobs.h"
 
 TZipBuildForm::TZipBuildForm(const TGlobalManager &settings, const QWidget *centreOn)
@@ -7,5 +8,7 @@ TZipBuildForm::TZipBuildForm(const TGlobalManager &settings, const QWidget *cent
                            QStringLiteral("正在导出")) {}
 
 void TZipBuildForm::RunJob() {
-    PackageJobs::ExportPackage(*FBlockService, FArticles, FFileName, *this);
+    PackageWriter::TDocumentFindings findings;
+    PackageJobs::ExportPackage(*FBlockService, FArticles, FFileName, *this, &findings);
+    FNotes = ExportNotes(findings);
 }

@@ -19,6 +19,9 @@ public:
     void SetArticleList(const QList<TArticle *> &articles) { FArticles = articles; }
     void SetFileName(const QString &path) { FFileName = path; }
 
+    // After an export: what to tell the user besides "导出完成!" (ExportNotes), or empty.
+    QString Notes() const { return FNotes; }
+
 protected:
     void RunJob() override;
 
@@ -26,4 +29,5 @@ private:
     IBlockServicePtr FBlockService;
     QList<TArticle *> FArticles;
     QString FFileName;
+    QString FNotes;
 };

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
-  libxml2-dev zlib1g-dev libuchardet-dev libicu-dev
+  libxml2-dev libxml2-utils zlib1g-dev libuchardet-dev libicu-dev
   python3 python3-jieba unicode-data manpages-zh gettext
   clang-14 libclang-rt-14-dev
   fonts-noto-cjk qt6-translations-l10n

@@ -1,6 +1,8 @@
 // mxtool eap-export OUT.eap --app DIR [--book NAME]...: packs every article of the named
-// books (or of all books), in the order of the library tree, with the export window's code.
+// books (or of all books), in the order of the library tree, with the export window's code;
+// after "导出完成!" it tells what the window tells about articles a reader may not take.
 #include "app/Const.h"
+#include "packages/ExportNotes.h"
 #include "packages/PackageJobs.h"
 #include "packages/PackageProgress.h"
 #include "store/BookName.h"
@@ -44,9 +46,13 @@ int ExportPackageCommand(const QStringList &arguments) {
             return 1;
         }
         TSilentProgress progress;
-        PackageJobs::ExportPackage(library.Service(), articles, args.first(), progress);
+        PackageWriter::TDocumentFindings findings;
+        PackageJobs::ExportPackage(library.Service(), articles, args.first(), progress, &findings);
         ToolOut() << "exported " << articles.size() << '\n'
                   << Const::Message(Const::ExportDone) << '\n';
+        if (const QString notes = ExportNotes(findings); !notes.isEmpty()) {
+            ToolOut() << notes << '\n';
+        }
         ToolOut().flush();
         return 0;
     } catch (const std::exception &error) {

@@ -3,6 +3,7 @@
 #include "PackageFixtures.h"
 
 #include "app/Const.h"
+#include "packages/LibraryLimit.h"
 #include "packages/PackageErrors.h"
 #include "packages/PackageFormat.h"
 #include "packages/PackageJobs.h"
@@ -15,6 +16,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace PackageFixtures;
@@ -92,7 +95,9 @@ private slots:
     void replacesTheSameTitleInTheSameBook();
     void neverLoadsWhatTheDocumentPointsTo();
     void refusesADocumentBeyondTheLimit();
+    void failingStoreKeepsTheRecordsBefore_data();
     void failingStoreKeepsTheRecordsBefore();
+    void refusesWhatTheLibraryCannotStore();
     void readOnlyLibraryIsRefused();
     void roundTripKeepsEveryArticle();
     void writesOneZlibStreamAtLevelNine();
@@ -219,6 +224,22 @@ void TestPackageFormat::importsEachKindOfFile() {
     QCOMPARE(Import(store, path, &count), message);
     QCOMPARE(StoredTitles(store), QStringList{"旧文"} + stored);
     QCOMPARE(count, stored.size());
+
+    // Read a second time instead of kept from the first reading, the package gives the same.
+    QBuffer device(&file);
+    device.open(QIODevice::ReadOnly);
+    QStringList handed;
+    QString secondMessage;
+    try {
+        TSilentProgress progress;
+        PackageReader::ReadPackage(
+            device, [&](TArticle &article, const TLineList &) { handed << article.Title; },
+            progress, 0, PackageFormat::MaxDocumentBytes, 1);
+    } catch (const EMxError &error) {
+        secondMessage = error.Message();
+    }
+    QCOMPARE(handed, stored);
+    QCOMPARE(secondMessage, message);
 }
 
 void TestPackageFormat::storesTheValuesOfARecord() {
@@ -351,10 +372,39 @@ void TestPackageFormat::refusesADocumentBeyondTheLimit() {
     QCOMPARE(PackageReader::Inflate(within, progress, 1 << 20).size(), 1 << 20);
 }
 
+void TestPackageFormat::failingStoreKeepsTheRecordsBefore_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("title");  // the record the library failed to store
+    QTest::addColumn<QString>("reason"); // a part of the library's reason
+    QTest::newRow("the library refuses the second record") << "trigger" << QStringList{"一"} << "二"
+                                                           << "refused by trigger";
+    QTest::newRow("another program holds the write lock") << "lock" << QStringList{} << "一"
+                                                          << "locked";
+}
+
 void TestPackageFormat::failingStoreKeepsTheRecordsBefore() {
+    QFETCH(QString, failure);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, title);
+    QFETCH(QString, reason);
     TStoreFixture store;
-    store.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON EARTICLE WHEN NEW.TITLE='二' "
-                              "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END"));
+    // Another program's connection, holding the write lock for the whole import.
+    const QString other = QStringLiteral("another-program");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        db.setDatabaseName(store.DatabasePath());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        if (failure == QStringLiteral("trigger")) {
+            QVERIFY(query.exec(
+                QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON EARTICLE WHEN "
+                               "NEW.TITLE='二' BEGIN SELECT RAISE(ABORT, 'refused by trigger'); "
+                               "END")));
+        } else {
+            QVERIFY(query.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+    }
     const QString path = store.Folder().WriteFile(
         QStringLiteral("in.eap"), Package({Titled("一"), Titled("二"), Titled("三")}));
     PackageJobs::TPackageImport import(*store.Service(), path);
@@ -363,12 +413,44 @@ void TestPackageFormat::failingStoreKeepsTheRecordsBefore() {
         import.Run(progress);
         QFAIL("the import went on past the failing record");
     } catch (const EPackageError &error) {
-        QCOMPARE(error.Message(), Damaged);
-        QVERIFY2(error.Details().contains(QStringLiteral("refused by trigger")),
-                 qPrintable(error.Details()));
+        // The package is fine: the message names the library and its reason.
+        QVERIFY(error.Message() != Damaged);
+        QVERIFY2(error.Message().startsWith(Const::Message(Const::PackageStoreFailed, title)),
+                 qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains(reason), qPrintable(error.Message()));
     }
-    QCOMPARE(import.StoredCount(), 1);
-    QCOMPARE(StoredTitles(store), QStringList{"一"});
+    QSqlDatabase::database(other).rollback();
+    QSqlDatabase::removeDatabase(other);
+    QCOMPARE(import.StoredCount(), stored.size());
+    QCOMPARE(StoredTitles(store), stored);
+}
+
+void TestPackageFormat::refusesWhatTheLibraryCannotStore() {
+    // A record longer than a row of the library is refused before anything is stored; the
+    // library's own limit is SQLite's, far above what a test should write.
+    QVERIFY(LibraryRowLimitBytes() >= 1'000'000);
+    TStoreFixture store;
+    TRecord longOne = Titled("长文");
+    longOne.Text = QString(3000, QChar(u'长'));
+    const QString path = store.Folder().WriteFile(QStringLiteral("in.eap"),
+                                                  Package({Titled("一"), longOne, Titled("三")}));
+    QStringList handed;
+    TSilentProgress progress;
+    try {
+        PackageJobs::ReadPackage(
+            path, [&](TArticle &article, const TLineList &) { handed << article.Title; }, progress,
+            5000);
+        QFAIL("a record beyond the limit was taken");
+    } catch (const EPackageError &error) {
+        QCOMPARE(error.Message(), Const::Message(Const::PackageRecordTooLong, 5000)
+                                      .replace(QStringLiteral("%s"), QStringLiteral("长文")));
+    }
+    QCOMPARE(handed, QStringList());
+    // Within the limit the same package is read whole.
+    PackageJobs::ReadPackage(
+        path, [&](TArticle &article, const TLineList &) { handed << article.Title; }, progress,
+        20000);
+    QCOMPARE(handed, QStringList({"一", "长文", "三"}));
 }
 
 void TestPackageFormat::readOnlyLibraryIsRefused() {
@@ -628,7 +710,8 @@ void TestPackageFormat::importSteps() {
     QVERIFY(!inflateSteps.isEmpty());
     QVERIFY(std::is_sorted(inflateSteps.begin(), inflateSteps.end()));
     QVERIFY(inflateSteps.last() <= blocks);
-    QCOMPARE(progress.MessageTurns, inflateSteps.size()); // none while storing
+    // Window messages are let through after each block and again after each record.
+    QVERIFY(progress.MessageTurns >= inflateSteps.size() + 40);
     QCOMPARE(progress.Positions.at(1).size(), 40);
     QCOMPARE(progress.Positions.at(1).last(), 40);
     QCOMPARE(progress.Labels.first(), QStringLiteral("正在解压 "));

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace PackageFixtures;
 
 namespace {
@@ -54,6 +56,9 @@ private slots:
     void exportListAndImport();
     void failuresExitWithStatusOne_data();
     void failuresExitWithStatusOne();
+    void refusesAFifoAtOnce_data();
+    void refusesAFifoAtOnce();
+    void exportTellsWhatAReaderCannotTake();
 };
 
 void TestPackageTool::exportListAndImport() {
@@ -166,6 +171,51 @@ void TestPackageTool::failuresExitWithStatusOne() {
     if (job == QStringLiteral("eap-export")) {
         QVERIFY(!store.Folder().Exists(QStringLiteral("out.eap")));
     }
+}
+
+void TestPackageTool::refusesAFifoAtOnce_data() {
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QStringList>("out");
+    QTest::newRow("list") << "eap-list" << QStringList();
+    QTest::newRow("import") << "eap-import" << QStringList{"stored 0"};
+}
+
+void TestPackageTool::refusesAFifoAtOnce() {
+    // Nothing ever writes into the FIFO: a job that opened it would wait for ever.
+    QFETCH(QString, job);
+    QFETCH(QStringList, out);
+    TStoreFixture store;
+    const QString fifo = store.Folder().FilePath(QStringLiteral("pipe.eap"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QStringList args{job, fifo};
+    if (job == QStringLiteral("eap-import")) {
+        args << QStringLiteral("--app") << store.AppDir();
+    }
+    const TToolRun run = RunTool(args);
+    QCOMPARE(run.ExitCode, 1);
+    QCOMPARE(run.Out, out);
+    QCOMPARE(run.Err.section(u'\n', 0, 0), Const::Message(Const::PackageNotAFile, fifo));
+    QCOMPARE(store.RowCount(), 0);
+}
+
+void TestPackageTool::exportTellsWhatAReaderCannotTake() {
+    TStoreFixture from;
+    for (const auto &[title, text] : QList<std::pair<QString, QString>>{
+             {"表情", "笑😀\r\n"}, {"平常", "正文€\r\n"}, {"控制", "a\x01b\r\n"}}) {
+        TStoreRow row;
+        row.Dir = QStringLiteral("书");
+        row.Title = title;
+        row.Text = text;
+        from.InsertRow(row);
+    }
+    const QString package = from.Folder().FilePath(QStringLiteral("out.eap"));
+    const TToolRun exported = RunTool({"eap-export", package, "--app", from.AppDir()});
+    QCOMPARE(exported.ExitCode, 0);
+    QCOMPARE(exported.Out.mid(0, 2),
+             QStringList({"exported 3", Const::Message(Const::ExportDone)}));
+    QCOMPARE(exported.Out.mid(2),
+             QStringList({Const::Message(Const::ExportOutsideCodePage), "[书] 表情",
+                          Const::Message(Const::ExportControlsDropped), "[书] 控制"}));
 }
 
 QTEST_GUILESS_MAIN(TestPackageTool)

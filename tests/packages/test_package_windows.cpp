@@ -1,6 +1,7 @@
 // The export and import windows and the main window's package commands.
 #include "PackageFixtures.h"
 
+#include "app/Const.h"
 #include "app/FileDialog.h"
 #include "app/test_library_window.h"
 #include "packages/ZipBreakForm.h"
@@ -11,6 +12,8 @@
 #include <QFrame>
 #include <QProgressBar>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace PackageFixtures;
 
@@ -70,6 +73,8 @@ private slots:
     void exportCommandWritesThePackage();
     void importCommandRebuildsTheTree();
     void failedImportKeepsTheTree();
+    void exportCommandTellsWhatAReaderCannotTake();
+    void importOfAFifoShowsTheErrorBox();
 };
 
 void TestPackageWindows::layout_data() {
@@ -268,6 +273,36 @@ void TestPackageWindows::failedImportKeepsTheTree() {
     // The record before the damage is stored; the tree shows it at its next rebuild.
     QCOMPARE(window.Captions(window.Root()), QStringList{"红楼梦"});
     QCOMPARE(window.Store.RowCount(), 2);
+}
+
+void TestPackageWindows::exportCommandTellsWhatAReaderCannotTake() {
+    THooks hooks;
+    TLibraryWindow window([](TStoreFixture &store) {
+        store.InsertArticle(QStringLiteral("书"), QStringLiteral("平常"), QStringLiteral("正文"));
+        store.InsertArticle(QStringLiteral("书"), QStringLiteral("表情😀"), QStringLiteral("笑"));
+    });
+    window.Toggle(QStringLiteral("书"));
+    TFileDialogHook::QueueAnswer(window.Store.Folder().FilePath(QStringLiteral("批.eap")));
+    window.Form->ExportArticlesExecute();
+    // After "导出完成!", which articles a reader limited to code page 936 cannot take.
+    QCOMPARE(window.TakeShown(),
+             QStringList({"导出完成!", Const::Message(Const::ExportOutsideCodePage) +
+                                           QStringLiteral("\n[书] 表情😀")}));
+}
+
+void TestPackageWindows::importOfAFifoShowsTheErrorBox() {
+    THooks hooks;
+    TStoreFixture store;
+    const QString fifo = store.Folder().FilePath(QStringLiteral("pipe.eap"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TZipBreakForm form(store.Settings());
+    form.SetService(store.Service());
+    form.SetFileName(fifo);
+    QCOMPARE(form.exec(), int(QDialog::Rejected));
+    const QList<TMessageBoxShown> boxes = TakeBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().Text, Const::Message(Const::PackageNotAFile, fifo));
+    QCOMPARE(store.RowCount(), 0);
 }
 
 QTEST_MAIN(TestPackageWindows)
