@@ -7,14 +7,12 @@
 #include "packages/PackageWriter.h"
 #include "util/Errors.h"
 #include "util/FileReplacement.h"
+#include "util/RegularFileHandle.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PackageJobs {
@@ -25,16 +23,14 @@ namespace {
 // block the open and every read until someone writes into it, a device or folder is no
 // package. The open itself does not wait, and the test is made on what was opened.
 void OpenRegularFile(const QString &path, QFile &file) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        throw EMxError(QString::fromLocal8Bit(std::strerror(errno)));
+    TRegularFileHandle handle(QFile::encodeName(path));
+    if (handle.Error() != 0) {
+        throw EMxError(QString::fromLocal8Bit(std::strerror(handle.Error())));
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (!handle.IsRegular()) {
         throw EMxError(Const::Message(Const::PackageNotAFile, QDir::toNativeSeparators(path)));
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const int fd = handle.Release();
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw EMxError(file.errorString());

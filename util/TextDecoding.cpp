@@ -3,11 +3,10 @@
 #include "util/EncodingDetection.h"
 #include "util/Errors.h"
 #include "util/PieceDecoder.h"
+#include "util/RegularFileHandle.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -24,22 +23,6 @@ constexpr int ControlPerMille = 10;
 [[noreturn]] void ThrowSystemError(const QString &what, int error) {
     throw EMxError(what + QString::fromLocal8Bit(std::strerror(error)));
 }
-
-class TFileHandle {
-public:
-    explicit TFileHandle(int fd) : FFd(fd) {}
-    ~TFileHandle() {
-        if (FFd >= 0) {
-            ::close(FFd);
-        }
-    }
-    TFileHandle(const TFileHandle &) = delete;
-    TFileHandle &operator=(const TFileHandle &) = delete;
-    int Fd() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 // Up to max bytes from the file's current position; fewer only at its end.
 QByteArray ReadPiece(int fd, qsizetype max) {
@@ -223,19 +206,14 @@ void TLineSplitter::AddLine(QStringView line) {
 
 TDecodedText ReadTextFile(const QByteArray &path, const TReadOptions &options,
                           const std::function<void(qint64, qint64)> &progress) {
-    // Non-blocking, so that a fifo under a file's name cannot hang the reader.
-    const TFileHandle file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Fd() < 0) {
-        ThrowSystemError(QStringLiteral("无法打开文件："), errno);
+    const TRegularFileHandle file(path);
+    if (file.Error() != 0) {
+        ThrowSystemError(QStringLiteral("无法打开文件："), file.Error());
     }
-    struct stat status {};
-    if (::fstat(file.Fd(), &status) != 0) {
-        ThrowSystemError(QStringLiteral("无法读取文件："), errno);
-    }
-    if (!S_ISREG(status.st_mode)) {
+    if (!file.IsRegular()) {
         throw EMxError(QStringLiteral("不是普通文件"));
     }
-    const qint64 size = status.st_size;
+    const qint64 size = file.Size();
     if (options.MaxBytes > 0 && size > options.MaxBytes) {
         throw EMxError(QStringLiteral("文件大于%1 MB，未读取").arg(options.MaxBytes >> 20));
     }
