@@ -2,6 +2,8 @@
 
 #include "util/CodePage.h"
 
+#include <QProcess>
+
 #include <zlib.h>
 
 namespace PackageFixtures {
@@ -70,6 +72,32 @@ QByteArray Inflated(const QByteArray &zlibBytes) {
     }
     inflateEnd(&stream);
     return out;
+}
+
+QList<TArticle *> AllArticles(const TBookList &books) {
+    QList<TArticle *> articles;
+    for (const auto &book : books) {
+        for (const auto &entry : book.Item->Articles) {
+            articles << entry.Item.get();
+        }
+    }
+    return articles;
+}
+
+TToolRun RunTool(const QStringList &args) {
+    QProcess tool;
+    tool.start(QStringLiteral(MX_TOOL_PATH), args);
+    TToolRun run;
+    if (!tool.waitForFinished(60000)) {
+        tool.kill();
+        tool.waitForFinished();
+        run.Err = QStringLiteral("mxtool did not finish");
+        return run;
+    }
+    run.ExitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.Out = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    run.Err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
 }
 
 } // namespace PackageFixtures

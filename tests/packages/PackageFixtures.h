@@ -1,9 +1,12 @@
 #pragma once
 
+#include "store/BlockModal.h"
 #include "store/IBlockService.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -37,6 +40,18 @@ QByteArray Document(const QByteArray &body);
 
 QByteArray Zlib(const QByteArray &bytes, int level = 9);
 QByteArray Inflated(const QByteArray &zlibBytes);
+
+// Every article of the books, in the order of the library tree.
+QList<TArticle *> AllArticles(const TBookList &books);
+
+// One run of mxtool as a user runs it: its exit status (-1 when it crashed or hung for a
+// minute), its output lines and its error text.
+struct TToolRun {
+    int ExitCode = -1;
+    QStringList Out; // stdout, line by line
+    QString Err;
+};
+TToolRun RunTool(const QStringList &args);
 
 } // namespace PackageFixtures
 

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -42,44 +41,12 @@ QByteArray ReadBytes(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-QList<TArticle *> AllArticles(const TBookList &books) {
-    QList<TArticle *> articles;
-    for (const auto &book : books) {
-        for (const auto &entry : book.Item->Articles) {
-            articles << entry.Item.get();
-        }
-    }
-    return articles;
-}
-
 QStringList ReadmeLines(const QList<TArticle *> &articles) {
     QStringList lines;
     for (const TArticle *article : articles) {
         lines << QStringLiteral("[%1] %2").arg(article->Dir, article->Title);
     }
     return lines;
-}
-
-struct TToolRun {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
-TToolRun RunTool(const QStringList &args) {
-    QProcess tool;
-    tool.start(QStringLiteral(MX_TOOL_PATH), args);
-    TToolRun run;
-    if (!tool.waitForFinished(60000)) {
-        tool.kill();
-        tool.waitForFinished();
-        run.Err = QStringLiteral("mxtool did not finish");
-        return run;
-    }
-    run.ExitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.Out = QString::fromUtf8(tool.readAllStandardOutput());
-    run.Err = QString::fromUtf8(tool.readAllStandardError());
-    return run;
 }
 
 // A library of two books with articles of about 250 KB of package together, and an old
@@ -204,7 +171,7 @@ void TestPackageDisk::toolExportOnAFullDiskFails() {
     const TToolRun run = RunTool({QStringLiteral("eap-export"), fixture.Package,
                                   QStringLiteral("--app"), fixture.Store.AppDir()});
     QCOMPARE(run.ExitCode, 1);
-    QVERIFY2(!run.Out.contains(Const::Message(Const::ExportDone)), qPrintable(run.Out));
+    QVERIFY2(!run.Out.contains(Const::Message(Const::ExportDone)), qPrintable(run.Out.join(u'\n')));
     QVERIFY2(run.Err.contains(QStringLiteral("写 %1 失败：磁盘空间不足").arg(fixture.Package)),
              qPrintable(run.Err));
     QCOMPARE(ReadBytes(fixture.Package), fixture.OldPackage);
@@ -237,7 +204,7 @@ void TestPackageDisk::toolWithANamedPipeAsSettings() {
     QCOMPARE(run.ExitCode, 0);
     QVERIFY2(run.Out.contains(Const::Message(
                  job == QLatin1String("eap-export") ? Const::ExportDone : Const::ImportDone)),
-             qPrintable(run.Out));
+             qPrintable(run.Out.join(u'\n')));
     const QString told = QStringLiteral("无法读取设置文件 %1：它是一个命名管道，不是普通文件。")
                              .arg(QDir(store.AppDir()).filePath(QStringLiteral("Config.ini")));
     QVERIFY2(run.Err.contains(told), qPrintable(run.Err));

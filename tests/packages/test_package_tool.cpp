@@ -5,7 +5,6 @@
 #include "app/Const.h"
 #include "support/StoreFixture.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -13,28 +12,6 @@
 using namespace PackageFixtures;
 
 namespace {
-
-struct TToolRun {
-    int ExitCode = -1;
-    QStringList Out; // stdout, line by line
-    QString Err;
-};
-
-TToolRun RunTool(const QStringList &args) {
-    QProcess tool;
-    tool.start(QStringLiteral(MX_TOOL_PATH), args);
-    TToolRun run;
-    if (!tool.waitForFinished(60000)) {
-        tool.kill();
-        tool.waitForFinished();
-        run.Err = QStringLiteral("mxtool did not finish");
-        return run;
-    }
-    run.ExitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.Out = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    run.Err = QString::fromUtf8(tool.readAllStandardError());
-    return run;
-}
 
 TRecord Titled(const QString &title) {
     TRecord record;

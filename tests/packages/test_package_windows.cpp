@@ -26,16 +26,6 @@ TRecord Titled(const QString &title, const QString &dir) {
     return record;
 }
 
-QList<TArticle *> AllArticles(const TBookList &books) {
-    QList<TArticle *> articles;
-    for (const auto &book : books) {
-        for (const auto &entry : book.Item->Articles) {
-            articles << entry.Item.get();
-        }
-    }
-    return articles;
-}
-
 QList<TMessageBoxShown> TakeBoxes() {
     const QList<TMessageBoxShown> shown = TMessageBoxHook::Shown();
     TMessageBoxHook::ClearShown();
