@@ -6,6 +6,8 @@
 #include <QStringConverter>
 #include <QStringView>
 
+#include "util/PieceDecoder.h"
+
 // Code page 936 at the file boundaries that need it (Config.ini, the package document, the
 // readme beside a package). It is GB18030 for every character of GBK, with one byte of its
 // own: 0x80 is the euro sign (GB18030 refuses the byte and writes the sign as A2 E3). Every
@@ -26,19 +28,8 @@ private:
 };
 
 // Decodes code page 936 that arrives in pieces: a character cut at the end of one piece is
-// completed by the next. An invalid sequence decodes as U+FFFD and is remembered.
-class TCodePage936Decoder {
+// completed by the next. An invalid sequence decodes as U+FFFD and is remembered (HasError).
+class TCodePage936Decoder : public TPieceDecoder {
 public:
-    QString Decode(QByteArrayView bytes);
-    // The input has ended: a character left incomplete is an invalid sequence, returned as
-    // U+FFFD (empty when nothing was left).
-    QString Finish();
-    bool HasError() const { return FError; }
-
-private:
-    void DecodeWhole(QByteArrayView bytes, QString &out);
-
-    QStringDecoder FDecoder{"GB18030", QStringConverter::Flag::Stateless};
-    QByteArray FPending; // the start of a character cut at the end of the last piece
-    bool FError = false;
+    TCodePage936Decoder() : TPieceDecoder("GB18030") {}
 };

@@ -60,11 +60,25 @@ const TTwoByteTable *TwoByteTable() {
     return table.get();
 }
 
+constexpr char16_t Euro = 0x20AC;
+constexpr unsigned EuroByte = 0x80;
+
 bool StartsWithNoCase(const char *text, const char *prefix) {
     return qstrnicmp(text, prefix, qstrlen(prefix)) == 0;
 }
 
 } // namespace
+
+int Gb18030SequenceLength(const unsigned char *at, qsizetype available) {
+    const unsigned lead = at[0];
+    if (!IsLead(lead)) {
+        return 1;
+    }
+    if (available < 2) {
+        return 2; // not known yet; at least two
+    }
+    return at[1] >= 0x30 && at[1] <= 0x39 ? 4 : 2;
+}
 
 TPieceDecoder::TPieceDecoder(const char *encoding)
     : FConverter(encoding),
@@ -75,8 +89,8 @@ TPieceDecoder::TPieceDecoder(const char *encoding)
       FUnitBytes(StartsWithNoCase(encoding, "UTF-16")   ? 2
                  : StartsWithNoCase(encoding, "UTF-32") ? 4
                                                         : 1),
-      FTable(FConverter.isValid() && std::strcmp(encoding, "GB18030") == 0 &&
-             TwoByteTable() != nullptr) {}
+      FGb(FConverter.isValid() && std::strcmp(encoding, "GB18030") == 0),
+      FTable(FGb && TwoByteTable() != nullptr) {}
 
 void TPieceDecoder::CheckOutput(QStringView text) {
     if (FCheck == TOutputCheck::Big5) {
@@ -102,6 +116,9 @@ void TPieceDecoder::CheckOutput(QStringView text) {
 
 QString TPieceDecoder::Decode(QByteArrayView piece) {
     FBytes += piece.size();
+    if (FGb && !FTable) {
+        return DecodeGbWhole(piece);
+    }
     if (!FTable) {
         QString text = FConverter.decode(piece);
         if (FCheck != TOutputCheck::None && !FError) {
@@ -128,6 +145,11 @@ QString TPieceDecoder::Decode(QByteArrayView piece) {
             ++i;
             continue;
         }
+        if (byte == EuroByte) {
+            *out++ = Euro;
+            ++i;
+            continue;
+        }
         if (!IsLead(byte)) {
             break;
         }
@@ -145,15 +167,48 @@ QString TPieceDecoder::Decode(QByteArrayView piece) {
     }
     text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
     if (i < size) {
-        // From a character's start on, the converter reads as if it had read all before.
+        // From a character's start on, the converter reads the rest.
         FTable = false;
-        text += FConverter.decode(piece.sliced(i));
+        text += DecodeGbWhole(piece.sliced(i));
     }
     return text;
 }
 
+QString TPieceDecoder::DecodeGbWhole(QByteArrayView piece) {
+    QByteArray joined;
+    if (!FCarry.isEmpty()) {
+        joined = FCarry + piece.toByteArray();
+        FCarry.clear();
+        piece = joined;
+    }
+    const auto *bytes = reinterpret_cast<const unsigned char *>(piece.data());
+    const qsizetype size = piece.size();
+    QString text;
+    text.reserve(size);
+    // Whole characters go to the converter, the euro byte aside (the converter refuses it; it
+    // stands only where a character starts, as 0x80 is also a trail byte); a character cut at
+    // the end waits for the next piece.
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const int length = Gb18030SequenceLength(bytes + i, size - i);
+        if (i + length > size) {
+            FCarry = piece.sliced(i).toByteArray();
+            break;
+        }
+        if (bytes[i] == EuroByte) {
+            text += FConverter.decode(piece.sliced(start, i - start));
+            text += QChar(Euro);
+            start = i + 1;
+        }
+        i += length;
+    }
+    text += FConverter.decode(piece.sliced(start, i - start));
+    return text;
+}
+
 QString TPieceDecoder::Finish() {
-    if (FTable) {
+    if (FGb) {
         if (FCarry.isEmpty()) {
             return {};
         }

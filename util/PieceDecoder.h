@@ -7,10 +7,12 @@
 
 // Decodes a text that arrives piece by piece (a character may be cut between two pieces),
 // with the same result as QStringDecoder, and tells whether every byte was valid in the
-// encoding. GB18030 is the encoding of most Chinese files and ICU's converter for it is slow:
-// its ASCII and two-byte characters, nearly all of a Chinese text, are read from a table made
-// once from that converter; from the first four-byte character or invalid byte on, the rest
-// of the text goes through the converter itself.
+// encoding. GB18030 is read as code page 936 extended by GB18030: the byte 0x80, which
+// GB18030 refuses, is the euro sign of code page 936 (Chinese Windows writes it so). GB18030
+// is the encoding of most Chinese files and ICU's converter for it is slow: its ASCII and
+// two-byte characters, nearly all of a Chinese text, are read from a table made once from that
+// converter; from the first four-byte character or invalid byte on, the rest of the text goes
+// through the converter itself.
 class TPieceDecoder {
 public:
     explicit TPieceDecoder(const char *encoding);
@@ -30,6 +32,8 @@ private:
     enum class TOutputCheck { None, Big5, Surrogates };
 
     void CheckOutput(QStringView text);
+    // GB18030 through the converter, whole characters at a time, the euro byte aside.
+    QString DecodeGbWhole(QByteArrayView piece);
 
     QStringDecoder FConverter;
     TOutputCheck FCheck;
@@ -37,11 +41,17 @@ private:
     qint64 FBytes = 0; // bytes fed, for a code unit cut off at the end
     bool FError = false;
     bool FHighSurrogatePending = false;
-    // While true, the text so far was ASCII and two-byte GB18030 only, and the converter has
-    // seen none of it.
+    bool FGb; // GB18030, with code page 936's euro byte
+    // While true, the text so far was ASCII, the euro byte and two-byte GB18030 only, and the
+    // converter has seen none of it.
     bool FTable;
-    QByteArray FCarry; // a lead byte cut off at the end of the last piece
+    QByteArray FCarry; // GB18030: the start of a character cut off at the end of the last piece
 };
+
+// The length of the GB18030 sequence that starts at the bytes: 1 for ASCII, the euro byte and
+// a byte that starts nothing; 4 when the second byte is a digit; else 2 (also when the second
+// byte has not come yet). The first two bytes decide it, so a piece's end never misleads.
+int Gb18030SequenceLength(const unsigned char *at, qsizetype available);
 
 // A whole text decoded at once; a character cut off at the end comes out as U+FFFD.
 QString DecodeText(const char *encoding, QByteArrayView bytes);

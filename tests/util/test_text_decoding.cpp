@@ -84,6 +84,10 @@ void TestTextDecoding::ReadsEveryEncoding_data() {
 
     QTest::newRow("GBK") << WithCrLf(Encode("GBK", Poem)) << Poem << "GB18030";
     QTest::newRow("GB18030 four-byte") << Encode("GB18030", BeyondGbk) << BeyondGbk << "GB18030";
+    // Chinese Windows writes the euro sign as the byte 0x80, which GB18030 lacks.
+    QTest::newRow("code page 936 euro") << Encode("GBK", QStringLiteral("价格：")) + "\x80" +
+                                               Encode("GBK", QStringLiteral("５元。\n") + Poem)
+                                        << QStringLiteral("价格：€５元。\n") + Poem << "GB18030";
     QTest::newRow("UTF-8") << Encode("UTF-8", Poem) << Poem << "UTF-8";
     QTest::newRow("UTF-8 beyond GBK") << Encode("UTF-8", BeyondGbk) << BeyondGbk << "UTF-8";
     QTest::newRow("UTF-8 with mark")
@@ -421,44 +425,55 @@ void TestTextDecoding::PieceDecoderMatchesTheConverterAtEveryCut_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("valid");    // every byte sequence valid in the encoding
     QTest::addColumn<bool>("cutAtEnd"); // a character cut off at the end
-    const QByteArray gbk = Encode("GBK", Poem + QStringLiteral("，ab１２"));
+    // Null: what the converter makes. Code page 936 reads the euro byte, which the converter
+    // refuses.
+    QTest::addColumn<QString>("expected");
+    const QString gbkText = Poem + QStringLiteral("，ab１２");
+    const QByteArray gbk = Encode("GBK", gbkText);
     const QByteArray gb = "GB18030";
-    QTest::newRow("GBK and ASCII") << gb << gbk << true << false;
-    // Code page 936's euro sign is a lone 0x80, which GB18030 does not have.
+    QTest::newRow("GBK and ASCII") << gb << gbk << true << false << QString();
+    // Code page 936's euro sign is a lone 0x80, which GB18030 does not have; 0x80 is also the
+    // trail byte of many two-byte characters (81 80 is 亐).
     QTest::newRow("code page 936 euro")
-        << gb << gbk + Encode("GBK", QStringLiteral("€")) + gbk << false << false;
+        << gb << gbk + "\x80" + gbk + "\x81\x80\x80" << true << false
+        << gbkText + u'€' + gbkText + QStringLiteral("亐€");
+    QTest::newRow("code page 936 euro after a four-byte character")
+        << gb << Encode("GB18030", BeyondGbk) + "\x80\x81\x80\x80" << true << false
+        << BeyondGbk + QStringLiteral("€亐€");
     QTest::newRow("user-defined and private-use areas")
-        << gb << QByteArray("\xAA\xA1\xFE\xFE\xA1\x40\xA7\xA0x") << true << false;
+        << gb << QByteArray("\xAA\xA1\xFE\xFE\xA1\x40\xA7\xA0x") << true << false << QString();
     QTest::newRow("four-byte characters after two-byte ones")
-        << gb << Encode("GB18030", BeyondGbk + Poem) << true << false;
+        << gb << Encode("GB18030", BeyondGbk + Poem) << true << false << QString();
     QTest::newRow("lead before an invalid trail")
-        << gb << gbk + QByteArray("\xB0\x7F\xB0 a\xB0\x3A") + gbk << false << false;
-    QTest::newRow("bytes that begin nothing")
-        << gb << QByteArray("a\x80\xFF") + gbk << false << false;
-    QTest::newRow("lead byte cut off at the end") << gb << gbk + "\xB0" << false << true;
+        << gb << gbk + QByteArray("\xB0\x7F\xB0 a\xB0\x3A") + gbk << false << false << QString();
+    QTest::newRow("bytes that begin nothing") << gb << QByteArray("a\x80\xFF") + gbk << false
+                                              << false << QStringLiteral("a€\uFFFD") + gbkText;
+    QTest::newRow("lead byte cut off at the end")
+        << gb << gbk + "\xB0" << false << true << QString();
     QTest::newRow("four-byte character cut off at the end")
         << gb << Encode("GB18030", Poem + QString::fromUcs4(U"\U00020000")).chopped(1) << false
-        << true;
+        << true << QString();
     QTest::newRow("Big5 through the converter")
-        << QByteArray("Big5") << Encode("Big5", Traditional) << true << false;
+        << QByteArray("Big5") << Encode("Big5", Traditional) << true << false << QString();
     // The converter gives these private-use characters and C1 controls without an error.
     QTest::newRow("Big5 unassigned code")
-        << QByteArray("Big5") << Encode("Big5", Traditional) + "\xC6\xA1" << false << false;
+        << QByteArray("Big5") << Encode("Big5", Traditional) + "\xC6\xA1" << false << false
+        << QString();
     QTest::newRow("Big5 lone 0x80")
-        << QByteArray("Big5") << QByteArray("\xA4\xA4\x80\xA4\xA4") << false << false;
+        << QByteArray("Big5") << QByteArray("\xA4\xA4\x80\xA4\xA4") << false << false << QString();
     QTest::newRow("UTF-16LE surrogate pairs")
-        << QByteArray("UTF-16LE") << Encode("UTF-16LE", BeyondGbk) << true << false;
+        << QByteArray("UTF-16LE") << Encode("UTF-16LE", BeyondGbk) << true << false << QString();
     QTest::newRow("UTF-16LE lone surrogate")
         << QByteArray("UTF-16LE") << Encode("UTF-16LE", Poem) + QByteArray("\x3D\xD8 \x00", 4)
-        << false << false;
+        << false << false << QString();
     QTest::newRow("UTF-16BE odd byte at the end")
-        << QByteArray("UTF-16BE") << Encode("UTF-16BE", Poem) + "a" << false << true;
+        << QByteArray("UTF-16BE") << Encode("UTF-16BE", Poem) + "a" << false << true << QString();
     QTest::newRow("UTF-8 cut off at the end")
-        << QByteArray("UTF-8") << Encode("UTF-8", Poem).chopped(1) << false << true;
+        << QByteArray("UTF-8") << Encode("UTF-8", Poem).chopped(1) << false << true << QString();
     QTest::newRow("UTF-8 overlong") << QByteArray("UTF-8")
                                     << QByteArray("ab\xC0\xAF"
                                                   "cd")
-                                    << false << false;
+                                    << false << false << QString();
 }
 
 void TestTextDecoding::PieceDecoderMatchesTheConverterAtEveryCut() {
@@ -466,9 +481,12 @@ void TestTextDecoding::PieceDecoderMatchesTheConverterAtEveryCut() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
     QFETCH(bool, cutAtEnd);
+    QFETCH(QString, expected);
     // What the converter makes, and a replacement character for what it keeps back at the end.
-    const QString whole = QStringDecoder(encoding.constData()).decode(bytes) +
-                          (cutAtEnd ? QString(QChar::ReplacementCharacter) : QString());
+    const QString whole = !expected.isNull()
+                              ? expected
+                              : QStringDecoder(encoding.constData()).decode(bytes) +
+                                    (cutAtEnd ? QString(QChar::ReplacementCharacter) : QString());
     QCOMPARE(DecodeText(encoding.constData(), bytes), whole);
     for (qsizetype first = 0; first <= bytes.size(); ++first) {
         for (qsizetype second = first; second <= bytes.size(); ++second) {
