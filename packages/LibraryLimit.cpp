@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 qint64 LibraryRowLimitBytes() {
     // The store never lowers the limit of its connection, so a connection of its own, in
     // memory, tells the limit of the library's.
@@ -15,4 +17,9 @@ qint64 LibraryRowLimitBytes() {
         return bytes;
     }();
     return limit;
+}
+
+qint64 PackageArticleLimitBytes() {
+    constexpr qint64 MemoryBound = qint64(256) << 20;
+    return std::min(LibraryRowLimitBytes(), MemoryBound);
 }

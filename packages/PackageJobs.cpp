@@ -84,7 +84,7 @@ void TPackageImport::Run(IPackageProgress &progress) {
             FService.SaveNewArticle(article, lines);
             ++FStored;
         },
-        progress, LibraryRowLimitBytes());
+        progress, PackageArticleLimitBytes());
     bulk.Finish();
 }
 
