@@ -12,6 +12,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <vector>
+
 namespace {
 
 // Catalogues of required packages (coreutils, tar, sed, grep, findutils, diffutils, dpkg).
@@ -33,9 +35,14 @@ QStringList Translations(const QString &path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    const QByteArray mo = file.readAll();
+    // Held in a vector: reading a word at an offset of a QByteArray makes GCC warn about its
+    // shared empty array, which a read past the size check never touches.
+    const QByteArray bytes = file.readAll();
+    const std::vector<char> mo(bytes.cbegin(), bytes.cend());
     const auto word = [&mo](qsizetype at) {
-        return at + 4 <= mo.size() ? qFromLittleEndian<quint32>(mo.constData() + at) : 0u;
+        return at >= 0 && at + 4 <= static_cast<qsizetype>(mo.size())
+                   ? qFromLittleEndian<quint32>(mo.data() + at)
+                   : 0u;
     };
     if (word(0) != 0x950412de) {
         return {};
@@ -46,7 +53,7 @@ QStringList Translations(const QString &path) {
     for (quint32 i = 1; i < count; ++i) { // entry 0 is the catalogue's header
         const quint32 length = word(table + 8 * i);
         const quint32 offset = word(table + 8 * i + 4);
-        for (const QByteArray &form : mo.mid(offset, length).split('\0')) {
+        for (const QByteArray &form : bytes.mid(offset, length).split('\0')) {
             const QString text = QString::fromUtf8(form);
             if (HoldsHan(text, 1)) {
                 translations << text;
