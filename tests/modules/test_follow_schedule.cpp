@@ -112,7 +112,7 @@ void TestFollowSchedule::cutterKeepsTextAndWords() {
     }
     QCOMPARE(again, text);
     // Dictionary words, not single characters.
-    QVERIFY(words.contains(QStringLiteral("共和国")));
+    QVERIFY(words.contains(QStringLiteral("中华人民共和国")));
     QVERIFY(words.contains(QStringLiteral("你好")));
     QVERIFY(words.contains(QStringLiteral("充实")));
     QVERIFY(words.contains(QStringLiteral("3.14159")));
