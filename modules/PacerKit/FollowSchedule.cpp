@@ -95,7 +95,7 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
         for (qsizetype i = 0; i < units.size(); ++i) {
             const int weight = Weight(units[i], options.ByCharacters);
             // A word that would overfill the step starts the next one; alone, it is shown whole.
-            if (!step.isEmpty() && words + weight > wordsPerStep) {
+            if (words > 0 && words + weight > wordsPerStep) {
                 AddStep(schedule, step, linesPerStep, false);
                 step.clear();
                 words = characters = 0;
@@ -123,7 +123,12 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
             }
         }
         // The paragraph's end rests too.
-        if (!step.isEmpty()) {
+        if (!step.isEmpty() && CountReadingChars(LayOut(step, 1)) == 0 &&
+            firstStep < schedule.Steps.size()) {
+            // Marks after the paragraph's last word ("* * *"): shown with its last step.
+            schedule.Steps.last().Text += LayOut(step, 1);
+            schedule.Steps.last().Rests = true;
+        } else if (!step.isEmpty()) {
             AddStep(schedule, step, linesPerStep, true);
         } else if (!schedule.Steps.isEmpty()) {
             schedule.Steps.last().Rests = true;
