@@ -15,6 +15,18 @@ int Child(int node, char16_t c) {
     return found != last && *found == c ? static_cast<int>(found - WordTrieLabel) : -1;
 }
 
+// Whether text is a word of the table.
+bool IsWord(QStringView text) {
+    int node = 0;
+    for (const QChar c : text) {
+        node = Child(node, c.unicode());
+        if (node < 0) {
+            return false;
+        }
+    }
+    return WordTrieCost[node] != WordTrieNoWord;
+}
+
 int CharLength(QStringView run, qsizetype at) {
     return run.at(at).isHighSurrogate() && at + 1 < run.size() && run.at(at + 1).isLowSurrogate()
                ? 2
@@ -54,8 +66,33 @@ const std::vector<int> &TChineseWords::Cut(QStringView run) {
         }
     }
     FWords.clear();
+    // Single characters in a row wait: together they may be a word the list lacks.
+    int singles = -1;
     for (int at = 0; at < size; at += FLength[at]) {
+        if (FLength[at] == CharLength(run, at)) {
+            if (singles < 0) {
+                singles = at;
+            }
+            continue;
+        }
+        AppendSingles(run, singles, at);
+        singles = -1;
         FWords.push_back(FLength[at]);
     }
+    AppendSingles(run, singles, size);
     return FWords;
+}
+
+void TChineseWords::AppendSingles(QStringView run, int from, int to) {
+    if (from < 0 || from >= to) {
+        return;
+    }
+    const QStringView singles = run.mid(from, to - from);
+    if (singles.size() > CharLength(singles, 0) && !IsWord(singles)) {
+        FUnknown.Cut(singles, FWords);
+        return;
+    }
+    for (qsizetype at = 0; at < singles.size(); at += CharLength(singles, at)) {
+        FWords.push_back(CharLength(singles, at));
+    }
 }

@@ -14,3 +14,13 @@ extern const int WordUnknownCost;
 extern const char16_t WordTrieLabel[];
 extern const char16_t WordTrieCost[];
 extern const char32_t WordTrieFirstChild[];
+
+// The model of unknown words (jieba's finalseg): a hidden Markov model whose states 0..3 (B,
+// M, E, S) say where a character stands in a word: begins one, in its middle, ends it, or
+// is a word alone. Log probabilities; UnknownNever for what cannot happen.
+constexpr double UnknownNever = -3.14e100;
+extern const double UnknownStart[4];
+extern const double UnknownTransition[4][4];
+extern const int UnknownCharCount;
+extern const char16_t UnknownChars[];  // ordered
+extern const double UnknownEmission[]; // 4 a character of UnknownChars, by state

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Writes the C++ word table of the Chinese word cutter: a trie of words with their costs.
 
-make_word_table.py WORDS OUT
+make_word_table.py WORDS MODEL OUT
 
 WORDS is a word list with frequencies, one "word count [tag]" a line (jieba's dict.txt).
+MODEL is the folder of jieba's model of unknown words (jieba/finalseg: prob_start.py,
+prob_trans.py, prob_emit.py, each "P=" and a literal): the hidden Markov model whose states
+B, M, E, S say where a character stands in a word (begins, middle, ends, single). It is
+written as UnknownStart[4], UnknownTransition[4][4] and, for the characters UnknownChars
+(ordered), their log probabilities in each state, UnknownEmission[4 * i + state].
 Only words of Chinese characters of the Basic Multilingual Plane with a count above 0 are
 kept: Latin words and numbers are cut by ICU. A word's cost is -ln(count / total) in
 hundredths, total being the sum of all counts; a character that is no word costs -ln(1 /
@@ -15,7 +20,9 @@ nodes WordTrieFirstChild[i] .. WordTrieFirstChild[i + 1] - 1, ordered by their c
 WordTrieNoWord. The arrays are written as string literals, which compilers read far faster
 than lists of numbers.
 """
+import ast
 import math
+import os
 import sys
 
 COST_SCALE = 100
@@ -85,10 +92,40 @@ def write_literal(out, name, kind, prefix, values):
     out.write(";\n")
 
 
+STATES = "BMES"
+NEVER = -3.14e100  # the model's log probability of what cannot happen
+
+
+def read_model_part(model_dir, name):
+    with open(os.path.join(model_dir, name), encoding="utf-8") as source:
+        text = source.read()
+    return ast.literal_eval(text[text.index("P=") + 2:].strip())
+
+
+def write_model(out, model_dir):
+    start = read_model_part(model_dir, "prob_start.py")
+    transition = read_model_part(model_dir, "prob_trans.py")
+    emission = read_model_part(model_dir, "prob_emit.py")
+    chars = sorted({ch for state in STATES for ch in emission[state]
+                    if len(ch) == 1 and ord(ch) < 0x10000})
+    out.write("const double UnknownStart[4] = {%s};\n"
+              % ", ".join(repr(start.get(s, NEVER)) for s in STATES))
+    out.write("const double UnknownTransition[4][4] = {\n")
+    for s in STATES:
+        out.write("    {%s},\n" % ", ".join(repr(transition[s].get(t, NEVER)) for t in STATES))
+    out.write("};\n")
+    out.write("const int UnknownCharCount = %d;\n" % len(chars))
+    write_literal(out, "UnknownChars", "char16_t", "u", [ord(ch) for ch in chars])
+    out.write("const double UnknownEmission[] = {\n")
+    for ch in chars:
+        out.write("    %s,\n" % ", ".join(repr(emission[s].get(ch, NEVER)) for s in STATES))
+    out.write("};\n")
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
-    words_path, out_path = sys.argv[1:]
+    words_path, model_dir, out_path = sys.argv[1:]
     words, total = read_words(words_path)
     if not words:
         sys.exit("make_word_table.py: no Chinese words in " + words_path)
@@ -103,6 +140,7 @@ def main():
         write_literal(out, "WordTrieLabel", "char16_t", "u", labels)
         write_literal(out, "WordTrieCost", "char16_t", "u", costs)
         write_literal(out, "WordTrieFirstChild", "char32_t", "U", first_child)
+        write_model(out, model_dir)
 
 
 if __name__ == "__main__":

@@ -168,6 +168,13 @@ void TestFollowSchedule::cutterKeepsDictionaryWordsWhole_data() {
     QTest::newRow("页面") << "本页面中文版由中文 man 手册页计划提供。" << QStringList{"页面"};
     QTest::newRow("name of a firm")
         << "富士通西门子 Amilo 笔记本电脑" << QStringList{"西门子", "Amilo", "笔记本电脑"};
+    // Names and words the list lacks, found in runs of single characters (manpages-zh; a
+    // note of the 水墨唐诗 collection).
+    QTest::newRow("unknown name") << "翻译人员：金步国" << QStringList{"翻译人员", "金步国"};
+    QTest::newRow("unknown name before a word")
+        << "金步国作品集" << QStringList{"金步国", "作品集"};
+    QTest::newRow("unknown words in prose")
+        << "特别是新嫁娘初到婆婆家" << QStringList{"新嫁娘", "初到", "婆婆", "家"};
     QTest::newRow("suffix 商, a word alone") << "制造商" << QStringList{"制造商"};
     QTest::newRow("the program's own term") << "止移跟读" << QStringList{"止移跟读"};
     QTest::newRow("mixed with a number")
@@ -201,7 +208,7 @@ void TestFollowSchedule::stepsOfRealSentences_data() {
     // their place, words stay whole even when a step must hold more characters than asked.
     QTest::newRow("quoted option")
         << "您可以借由传递“--help”给子命令来查找子命令专属的选项信息。" << 5 << false
-        << QStringList{"您可以借由传递", "“--help”给子命令", "来查找子命令", "专属的选项信息。"};
+        << QStringList{"您可以借由传递“--help”", "给子命令来查找子", "命令专属的选项信息。"};
     QTest::newRow("quoted path in brackets") << "覆盖默认前缀（默认为“/usr”）" << 5 << false
                                              << QStringList{"覆盖默认前缀", "（默认为“/usr”）"};
     QTest::newRow("quoted signs") << "本地文件 URI“%s”不能包含“#”" << 5 << false
@@ -428,13 +435,13 @@ void TestFollowSchedule::longPhrasesShareOutEvenly_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("perStep");
     QTest::addColumn<QStringList>("steps");
-    // By characters, so the cut is the test's own, not the dictionary's.
+    // By characters: the step's size is counted in characters, its words kept whole.
     QTest::newRow("seven-character verse, five a step: 4 + 3 at the caesura")
         << "烹羊宰牛且为乐，会须一饮三百杯。" << 5
         << QStringList{"烹羊宰牛", "且为乐，", "会须一饮", "三百杯。"};
-    QTest::newRow("six characters, four a step: 3 + 3")
+    QTest::newRow("six characters in words of two, four a step: words kept whole")
         << "读书使人充实，讨论使人机智。" << 4
-        << QStringList{"读书使", "人充实，", "讨论使", "人机智。"};
+        << QStringList{"读书使人", "充实，", "讨论使人", "机智。"};
     QTest::newRow("a phrase that fits stays one step")
         << "床前明月光，疑是地上霜。" << 5 << QStringList{"床前明月光，", "疑是地上霜。"};
 }
