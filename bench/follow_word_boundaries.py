@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Share of follow-reading step boundaries that fall inside a word, measured against jieba.
 
-follow_word_boundaries.py MXTOOL POETRY_DIR [--words N]...
+follow_word_boundaries.py MXTOOL POETRY_DIR [--words N]... [--by-chars] [--show]
 
 MXTOOL is a built mxtool (its `pace --method follow` prints the steps the reader shows).
 POETRY_DIR is the `dist` folder of the npm package chinese-poetry (MIT; `npm pack
@@ -78,14 +78,14 @@ def take(lines, minimum):
     return taken
 
 
-def steps_of(mxtool, lines, words):
+def steps_of(mxtool, lines, words, by_chars):
     with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="utf-8", delete=False) as f:
         f.write("\n".join(lines) + "\n")
         name = f.name
     try:
-        out = subprocess.run([mxtool, "pace", "--method", "follow", "--cpm", "600", "--words",
-                              str(words), name], capture_output=True, text=True,
-                             check=True).stdout
+        command = [mxtool, "pace", "--method", "follow", "--cpm", "600", "--words", str(words)]
+        out = subprocess.run(command + (["--by-chars"] if by_chars else []) + [name],
+                             capture_output=True, text=True, check=True).stdout
     finally:
         os.unlink(name)
     return [row.split("\t", 2)[2] for row in out.splitlines() if row.count("\t") >= 2]
@@ -167,6 +167,7 @@ def main():
     parser.add_argument("mxtool")
     parser.add_argument("poetry_dir")
     parser.add_argument("--words", type=int, action="append")
+    parser.add_argument("--by-chars", action="store_true", help="steps by characters")
     parser.add_argument("--show", action="store_true", help="print the boundaries inside words")
     args = parser.parse_args()
     jieba.setLogLevel(60)
@@ -175,13 +176,14 @@ def main():
              ("technical", take(man_text(), MIN_CHARS))]
     for words in args.words or [5]:
         for kind, lines in texts:
-            paragraphs, misplaced = inner_boundaries(lines, steps_of(args.mxtool, lines, words))
+            paragraphs, misplaced = inner_boundaries(
+                lines, steps_of(args.mxtool, lines, words, args.by_chars))
             default_in, cuts = inside_share(paragraphs, finest=False, show=args.show)
             finest_in, _ = inside_share(paragraphs, finest=True)
-            print("%-9s %d words a step: %6d characters, %5d inner boundaries; inside a jieba "
+            print("%-9s %d %s a step: %6d characters, %5d inner boundaries; inside a jieba "
                   "word %5.2f %% (%d), inside a finest-level word %5.2f %% (%d); %d steps out "
                   "of the text's order"
-                  % (kind, words, sum(han_count(l) for l in lines), cuts,
+                  % (kind, words, "characters" if args.by_chars else "words", sum(han_count(l) for l in lines), cuts,
                      100.0 * default_in / max(1, cuts), default_in,
                      100.0 * finest_in / max(1, cuts), finest_in, misplaced))
 
