@@ -16,9 +16,11 @@ struct TTextToken {
     QString Text;
 };
 
-// Cuts text into words with ICU's dictionary-based word break iterator: Chinese into words
-// (词), other scripts at their word boundaries; ASCII words and numbers stay whole. Qt's own
-// boundary finder cuts Chinese into single characters, which is why ICU is called directly.
+// Cuts text into words: a run of Chinese characters by jieba's word list (TChineseWords),
+// the rest with ICU's word break iterator (other scripts at their word boundaries; ASCII
+// words and numbers stay whole). ICU's own Chinese dictionary cuts suffixes and names apart
+// (开发|者, 西|门|子), and Qt's boundary finder cuts Chinese into single characters; stretches
+// without a letter or digit (punctuation, spaces) need neither.
 // One cutter is not for use by two threads at once.
 class TWordCutter {
 public:

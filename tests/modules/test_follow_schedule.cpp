@@ -16,6 +16,36 @@ const QStringList Prose{
 const QStringList Poem{QStringLiteral("静夜思"), QStringLiteral("床前明月光，疑是地上霜。"),
                        QStringLiteral("举头望明月，低头思故乡。")};
 
+// Real technical text: a paragraph of hostname(5) from manpages-zh and its colophon.
+const QStringList HostnamePage{
+    QStringLiteral("/etc/hostname 文件用于设置主机名。 在系统启动过程中，systemd 会通过 "
+                   "sethostname(2) 系统调用来设置主机名。该文件应该仅包含一行表示主机名称的字"
+                   "符串，并以换行符结束。 以\"#\"开头的行将被视为注释而被忽略。 "
+                   "主机名最长64个字符，仅可由ASCII小写字母、数字、\"-\"(连字符)组成， "
+                   "不能使用空格及以及其他标点符号等特殊字符。 注意：\"-\"不能用于开头或结尾，"
+                   "也不能连续使用\"-\"字符。 换句话说， 主机名必须遵守DNS域名的命名规则。"),
+    QStringLiteral("本页面中文版由中文 man 手册页计划提供。"),
+    QStringLiteral("翻译人员：金步国"),
+    QStringLiteral("金步国作品集：http://www.jinbuguo.com"),
+};
+
+// zh_CN catalogue messages: quotes around paths, options and signs.
+const QStringList Catalogue{
+    QStringLiteral("覆盖默认前缀（默认为“/usr”）"),
+    QStringLiteral("您可以借由传递“--help”给子命令来查找子命令专属的选项信息。"),
+    QStringLiteral("本地文件 URI“%s”不能包含“#”"),
+    QStringLiteral("您必须在 sources.list 中指定代码源（deb-src）URI"),
+    QStringLiteral("使用 GNU 软件的通用帮助：<http://www.gnu.org/gethelp/>"),
+};
+
+QStringList StepTexts(const TPaceSchedule &schedule) {
+    QStringList texts;
+    for (const TPaceStep &step : schedule.Steps) {
+        texts.append(step.Text);
+    }
+    return texts;
+}
+
 QString Joined(const TPaceSchedule &schedule) {
     QString text;
     for (const TPaceStep &step : schedule.Steps) {
@@ -56,6 +86,14 @@ private slots:
     void countsAsTheLibrary();
 
     void cutterKeepsTextAndWords();
+    void cutterKeepsDictionaryWordsWhole_data();
+    void cutterKeepsDictionaryWordsWhole();
+    void stepsOfRealSentences_data();
+    void stepsOfRealSentences();
+    void stepsGiveTheTextInOrder_data();
+    void stepsGiveTheTextInOrder();
+    void marksStayWithTheirWords_data();
+    void marksStayWithTheirWords();
     void noStepSplitsAWord_data();
     void noStepSplitsAWord();
     void stepsEndAtSentenceEnds();
@@ -112,12 +150,169 @@ void TestFollowSchedule::cutterKeepsTextAndWords() {
     }
     QCOMPARE(again, text);
     // Dictionary words, not single characters.
-    QVERIFY(words.contains(QStringLiteral("共和国")));
+    QVERIFY(words.contains(QStringLiteral("中华人民共和国")));
     QVERIFY(words.contains(QStringLiteral("你好")));
     QVERIFY(words.contains(QStringLiteral("充实")));
     QVERIFY(words.contains(QStringLiteral("3.14159")));
     QVERIFY(words.contains(QStringLiteral("hello")));
     QVERIFY(cutter.Cut(QString()).isEmpty());
+}
+
+void TestFollowSchedule::cutterKeepsDictionaryWordsWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words");
+    // Catalogue messages (zh_CN) and manpages-zh; ICU's dictionary cut these words apart.
+    QTest::newRow("suffix 者") << "面向开发者的文件格式、协议和其他接口" << QStringList{"开发者"};
+    QTest::newRow("suffix 化") << "水平最大化窗口" << QStringList{"最大化", "窗口"};
+    QTest::newRow("源码") << "为源码包配置所需的编译依赖关系" << QStringList{"源码", "依赖"};
+    QTest::newRow("页面") << "本页面中文版由中文 man 手册页计划提供。" << QStringList{"页面"};
+    QTest::newRow("name of a firm")
+        << "富士通西门子 Amilo 笔记本电脑" << QStringList{"西门子", "Amilo", "笔记本电脑"};
+    // Names and words the list lacks, found in runs of single characters (manpages-zh; a
+    // note of the 水墨唐诗 collection).
+    QTest::newRow("unknown name") << "翻译人员：金步国" << QStringList{"翻译人员", "金步国"};
+    QTest::newRow("unknown name before a word")
+        << "金步国作品集" << QStringList{"金步国", "作品集"};
+    QTest::newRow("unknown words in prose")
+        << "特别是新嫁娘初到婆婆家" << QStringList{"新嫁娘", "初到", "婆婆", "家"};
+    QTest::newRow("suffix 商, a word alone") << "制造商" << QStringList{"制造商"};
+    QTest::newRow("the program's own term") << "止移跟读" << QStringList{"止移跟读"};
+    QTest::newRow("mixed with a number")
+        << "1以上的调试级将产生相当多的记录数据" << QStringList{"1", "调试", "记录", "数据"};
+}
+
+void TestFollowSchedule::cutterKeepsDictionaryWordsWhole() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    const TWordCutter cutter;
+    QStringList found;
+    QString again;
+    for (const TTextToken &token : cutter.Cut(text)) {
+        again += token.Text;
+        if (token.Kind == TTextToken::Word || token.Kind == TTextToken::Number) {
+            found.append(token.Text);
+        }
+    }
+    QCOMPARE(again, text);
+    for (const QString &word : words) {
+        QVERIFY2(found.contains(word), qPrintable(found.join(u'|')));
+    }
+}
+
+void TestFollowSchedule::stepsOfRealSentences_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("perStep");
+    QTest::addColumn<bool>("byCharacters");
+    QTest::addColumn<QStringList>("steps");
+    // zh_CN catalogue messages and manpages-zh: quotes, options and paths stay whole and in
+    // their place, words stay whole even when a step must hold more characters than asked.
+    QTest::newRow("quoted option")
+        << "您可以借由传递“--help”给子命令来查找子命令专属的选项信息。" << 5 << false
+        << QStringList{"您可以借由传递“--help”", "给子命令来查找子", "命令专属的选项信息。"};
+    QTest::newRow("quoted path in brackets") << "覆盖默认前缀（默认为“/usr”）" << 5 << false
+                                             << QStringList{"覆盖默认前缀", "（默认为“/usr”）"};
+    QTest::newRow("quoted signs") << "本地文件 URI“%s”不能包含“#”" << 5 << false
+                                  << QStringList{"本地文件 URI", "“%s”不能包含“#”"};
+    QTest::newRow("file name and hyphenated term")
+        << "您必须在 sources.list 中指定代码源（deb-src）URI" << 5 << false
+        << QStringList{"您必须在 sources.list 中", "指定代码源（deb-src）URI"};
+    QTest::newRow("address in angle brackets")
+        << "使用 GNU 软件的通用帮助：<http://www.gnu.org/gethelp/>" << 5 << false
+        << QStringList{"使用 GNU 软件", "的通用帮助：", "<http://www.gnu.org/gethelp/>"};
+    QTest::newRow("straight quotes around a sign")
+        << "注意：\"-\"不能用于开头或结尾，也不能连续使用\"-\"字符。" << 5 << false
+        << QStringList{"注意：\"-\"不能用于开头或", "结尾，也不能连续使用", "\"-\"字符。"};
+    QTest::newRow("a word longer than a step, by characters")
+        << "面向开发者的文件格式" << 2 << true << QStringList{"面向", "开发者", "的", "文件格式"};
+    QTest::newRow("by characters, suffix word")
+        << "水平最大化窗口" << 2 << true << QStringList{"水平", "最大化", "窗口"};
+    QTest::newRow("one word a step")
+        << "面向开发者的文件格式、协议和其他接口" << 1 << false
+        << QStringList{"面向", "开发者", "的", "文件格式、", "协议", "和", "其他", "接口"};
+}
+
+void TestFollowSchedule::stepsOfRealSentences() {
+    QFETCH(QString, text);
+    QFETCH(int, perStep);
+    QFETCH(bool, byCharacters);
+    QFETCH(QStringList, steps);
+    const TWordCutter cutter;
+    const TPaceSchedule schedule =
+        BuildFollowSchedule({text}, TFollowOptions{perStep, 1, byCharacters}, cutter, 300);
+    QCOMPARE(StepTexts(schedule), steps);
+}
+
+void TestFollowSchedule::stepsGiveTheTextInOrder_data() {
+    QTest::addColumn<int>("perStep");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("byCharacters");
+    for (int perStep : {1, 2, 3, 5, 8}) {
+        for (int lines : {1, 2}) {
+            QTest::addRow("%d words, %d lines", perStep, lines) << perStep << lines << false;
+            QTest::addRow("%d characters, %d lines", perStep, lines) << perStep << lines << true;
+        }
+    }
+}
+
+void TestFollowSchedule::stepsGiveTheTextInOrder() {
+    QFETCH(int, perStep);
+    QFETCH(int, lines);
+    QFETCH(bool, byCharacters);
+    const TWordCutter cutter;
+    const QStringList text = HostnamePage + Catalogue + Prose + Poem;
+    const TPaceSchedule schedule =
+        BuildFollowSchedule(text, TFollowOptions{perStep, lines, byCharacters}, cutter, 300);
+    // Every character in its place: only white space at the edges of steps and lines goes.
+    QCOMPARE(WithoutSpaces(Joined(schedule)), WithoutSpaces(text.join(QString())));
+    // Each step is a piece of its paragraph as written, its lines joined by what they hid.
+    for (const TPaceStep &step : schedule.Steps) {
+        const QStringList stepLines = step.Text.split(u'\n');
+        bool found = false;
+        for (const QString &paragraph : text) {
+            found = found || paragraph.contains(stepLines.first());
+        }
+        QVERIFY2(found, qPrintable(step.Text));
+    }
+}
+
+void TestFollowSchedule::marksStayWithTheirWords_data() {
+    QTest::addColumn<int>("perStep");
+    QTest::addColumn<bool>("byCharacters");
+    for (int perStep : {1, 2, 3, 5}) {
+        QTest::addRow("%d words", perStep) << perStep << false;
+        QTest::addRow("%d characters", perStep) << perStep << true;
+    }
+}
+
+void TestFollowSchedule::marksStayWithTheirWords() {
+    QFETCH(int, perStep);
+    QFETCH(bool, byCharacters);
+    const TWordCutter cutter;
+    const QStringList text = HostnamePage + Catalogue + Prose + Poem;
+    const TPaceSchedule schedule =
+        BuildFollowSchedule(text, TFollowOptions{perStep, 1, byCharacters}, cutter, 300);
+    for (const TPaceStep &step : schedule.Steps) {
+        QVERIFY2(!QStringLiteral("，。、；：？！）》」』”’,.;:?!)").contains(step.Text.front()),
+                 qPrintable(step.Text));
+        QVERIFY2(!QStringLiteral("（《「『“‘(").contains(step.Text.back()), qPrintable(step.Text));
+        // A path, address or quoted sign is never cut: a step with its start holds it whole.
+        const QList<std::pair<QString, QString>> wholes{
+            {"/etc/h", "/etc/hostname"},
+            {"sethost", "sethostname(2)"},
+            {"http://www.j", "http://www.jinbuguo.com"},
+            {"http://www.g", "<http://www.gnu.org/gethelp/>"},
+            {"/us", "“/usr”）"},
+            {"--", "“--help”"},
+            {"\"-", "\"-\""},
+            {"\"#", "\"#\""},
+            {"“#", "“#”"},
+            {"deb", "（deb-src）"},
+            {"%", "“%s”"},
+        };
+        for (const auto &[head, whole] : wholes) {
+            QVERIFY2(!step.Text.contains(head) || step.Text.contains(whole), qPrintable(step.Text));
+        }
+    }
 }
 
 void TestFollowSchedule::noStepSplitsAWord_data() {
@@ -240,13 +435,13 @@ void TestFollowSchedule::longPhrasesShareOutEvenly_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("perStep");
     QTest::addColumn<QStringList>("steps");
-    // By characters, so the cut is the test's own, not the dictionary's.
+    // By characters: the step's size is counted in characters, its words kept whole.
     QTest::newRow("seven-character verse, five a step: 4 + 3 at the caesura")
         << "烹羊宰牛且为乐，会须一饮三百杯。" << 5
         << QStringList{"烹羊宰牛", "且为乐，", "会须一饮", "三百杯。"};
-    QTest::newRow("six characters, four a step: 3 + 3")
+    QTest::newRow("six characters in words of two, four a step: words kept whole")
         << "读书使人充实，讨论使人机智。" << 4
-        << QStringList{"读书使", "人充实，", "讨论使", "人机智。"};
+        << QStringList{"读书使人", "充实，", "讨论使人", "机智。"};
     QTest::newRow("a phrase that fits stays one step")
         << "床前明月光，疑是地上霜。" << 5 << QStringList{"床前明月光，", "疑是地上霜。"};
 }
