@@ -41,8 +41,16 @@ bool IsBlank(const char *text, int length) {
     return true;
 }
 
+// A parser context and the document that libxml2 may make under a SAX parser too (a DTD's
+// entity or attribute declarations make one), which freeing the context leaves behind.
 struct TContextFree {
-    void operator()(xmlParserCtxt *context) const { xmlFreeParserCtxt(context); }
+    void operator()(xmlParserCtxt *context) const {
+        if (context->myDoc != nullptr) {
+            xmlFreeDoc(context->myDoc);
+            context->myDoc = nullptr;
+        }
+        xmlFreeParserCtxt(context);
+    }
 };
 
 } // namespace

@@ -346,6 +346,9 @@ void TestPackageFormat::neverLoadsWhatTheDocumentPointsTo() {
             "</EARTICLE.DB>",
         head + laughs + "<EARTICLE.DB>" +
             QByteArray(record).replace("<Record>", "<Record x=\"&h;\">") + "</EARTICLE.DB>",
+        // A declaration cut short: the parser makes a document of its own for it, which the
+        // reader frees (the sanitizers' leak check sees it).
+        head + "<!DOCTYPE EARTICLE.DB [<!ENTITY a\"x\" <EARTICLE.DB>" + record + "</EARTICLE.DB>",
     };
     for (const QByteArray &document : documents) {
         QCOMPARE(Import(store, store.Folder().WriteFile("a.eap", Zlib(document))), Damaged);
