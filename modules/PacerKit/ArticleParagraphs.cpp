@@ -103,11 +103,30 @@ bool StartsWithMark(QStringView text) {
     return mark.match(text).hasMatch();
 }
 
+// Where the text of a list item or option begins after its mark ("-r        如果有", "1. 如果"),
+// in cells: a hanging indent its continuation lines take. -1 for a line without a mark.
+int HangingColumn(QStringView line) {
+    const qsizetype indent = IndentOf(line);
+    if (!StartsWithMark(line.mid(indent))) {
+        return -1;
+    }
+    qsizetype at = indent;
+    while (at < line.size() && !IsAsciiSpace(line.at(at))) {
+        ++at;
+    }
+    const qsizetype markEnd = at;
+    while (at < line.size() && IsAsciiSpace(line.at(at))) {
+        ++at;
+    }
+    return at > markEnd && at < line.size() ? TextCells(line.left(at)) : -1;
+}
+
 bool StartsParagraph(QStringView line, QStringView previous) {
     if (IsBlank(line) || (line.front().isSpace() && !IsAsciiSpace(line.front()))) {
         return true; // blank, or indented by full-width spaces
     }
-    if (IndentCells(line) > IndentCells(previous)) {
+    const int indent = IndentCells(line);
+    if (indent > IndentCells(previous) && indent != HangingColumn(previous)) {
         return true;
     }
     return StartsWithMark(line.mid(IndentOf(line)));

@@ -13,7 +13,8 @@
 //     quote or bracket), unless the text marks its paragraphs otherwise (blank lines between
 //     them, or full-width indents): then only those marks end a paragraph;
 //   - the next line is not blank and does not start a paragraph: no full-width indent, no
-//     deeper indent than the line's, no list mark (1.  （一）  一、  ①  -  •) and no heading
+//     deeper indent than the line's (but for the hanging indent of a list item or option
+//     continued), no list mark (1.  （一）  一、  ①  -  •) and no heading
 //     (第一章, #, a line of capitals).
 // Chinese joins without a space, Latin with one (a Latin word beside a Chinese character too,
 // as mixed text is usually written); a hyphen ending a Latin line stays and joins

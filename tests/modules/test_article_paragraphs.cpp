@@ -154,6 +154,25 @@ void TestArticleParagraphs::lineBreaksThatStay_data() {
                            QStringLiteral("举头望明月"), QStringLiteral("低头思故乡")};
     QTest::newRow("verse without marks") << bare << bare;
     QTest::newRow("one paragraph a line") << ManualParagraphs << ManualParagraphs;
+
+    // bash(1) of manpages-zh as man sets it at 80 columns: an option with a hanging indent.
+    const QStringList option{
+        QStringLiteral(
+            "       Bash 是一个与 sh 兼容的命令解释程序，可以执行从标准输入或者文件中读取的"),
+        QStringLiteral("       命令。 Bash 也整合了 Korn 和 C Shell (ksh 和 csh) 中的优秀特性。"),
+        QString(),
+        QStringLiteral(
+            "       -s        如果有 -s  选项，或者如果选项处理完以后，没有参数剩余，那么命"),
+        QStringLiteral(
+            "                 令将从标准输入读取。  这个选项允许在启动一个交互 shell 时可以"),
+        QStringLiteral("                 设置位置参数。"),
+        QStringLiteral(
+            "       -D        向标准输出打印一个以  $  为前导的，以双引号引用的字符串列表。"),
+    };
+    QTest::newRow("an option continued under its hanging indent")
+        << option
+        << QStringList{option[0] + option[1].trimmed(), QString(),
+                       option[3] + option[4].trimmed() + option[5].trimmed(), option[6]};
 }
 
 void TestArticleParagraphs::lineBreaksThatStay() {
