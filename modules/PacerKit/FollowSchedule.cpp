@@ -1,5 +1,6 @@
 #include "FollowSchedule.h"
 
+#include "ArticleParagraphs.h"
 #include "ReadingChars.h"
 #include "ReadingUnits.h"
 
@@ -70,6 +71,142 @@ int BalancedStepWords(const QList<TReadingUnit> &units, qsizetype from, int word
     return (phrase + steps - 1) / steps;
 }
 
+bool EndsPhrase(const TReadingUnit &unit) {
+    return unit.EndsSentence || unit.EndsClause;
+}
+
+// The weight of the units from units[from] to the phrase's end.
+int PhraseWeight(const QList<TReadingUnit> &units, qsizetype from, bool byCharacters) {
+    int weight = 0;
+    for (qsizetype i = from; i < units.size(); ++i) {
+        weight += Weight(units[i], byCharacters);
+        if (EndsPhrase(units[i])) {
+            break;
+        }
+    }
+    return weight;
+}
+
+// The weight of the units from units[from] that hold its next `characters` characters.
+int WeightOfCharacters(const QList<TReadingUnit> &units, qsizetype from, int characters,
+                       bool byCharacters) {
+    int weight = 0;
+    for (qsizetype i = from; i < units.size() && characters > 0; ++i) {
+        weight += Weight(units[i], byCharacters);
+        characters -= units[i].Characters;
+    }
+    return weight;
+}
+
+// Chinese characters of a unit, or -1 when it holds anything else counted (a Latin word, a
+// number) or a mark before its last character.
+int HanCharacters(const TReadingUnit &unit) {
+    int han = 0;
+    bool marksSeen = false;
+    const QString &text = unit.Text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                               ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                               : text.at(i).unicode();
+        if (c > 0xFFFF) {
+            ++i;
+        }
+        if (QChar::script(c) == QChar::Script_Han) {
+            if (marksSeen) {
+                return -1;
+            }
+            ++han;
+        } else if (QChar::isLetterOrNumber(c)) {
+            return -1;
+        } else {
+            marksSeen = true;
+        }
+    }
+    return han;
+}
+
+// The Chinese characters of each phrase of a paragraph of classical verse (two phrases or
+// more, every one of five characters or every one of seven, each closed by a mark, nothing but
+// Chinese characters and marks), or an empty list for any other paragraph.
+QList<int> VersePhrases(const QList<TReadingUnit> &units) {
+    QList<int> phrases;
+    int phrase = 0;
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        const int han = HanCharacters(units[i]);
+        if (han < 0) {
+            return {};
+        }
+        phrase += han;
+        if (EndsPhrase(units[i])) {
+            phrases.append(phrase);
+            phrase = 0;
+        }
+    }
+    // A couplet at least, every phrase closed by its mark: a single clause of seven
+    // characters is as likely prose.
+    const bool verse = phrase == 0 && phrases.size() >= 2 &&
+                       (phrases.front() == 5 || phrases.front() == 7) &&
+                       std::all_of(phrases.begin(), phrases.end(),
+                                   [&phrases](int p) { return p == phrases.front(); });
+    return verse ? phrases : QList<int>{};
+}
+
+// The units of a paragraph of verse cut where a phrase's caesura falls inside a word (兰叶春 is
+// one word to a modern dictionary, but the line reads 兰叶 | 春葳蕤): after the second
+// character of a five-character phrase, after the second and fourth of a seven-character one.
+QList<TReadingUnit> CutAtCaesuras(const QList<TReadingUnit> &units, const QList<int> &phrases) {
+    QList<TReadingUnit> cut;
+    qsizetype phrase = 0;
+    int done = 0;
+    for (const TReadingUnit &unit : units) {
+        TReadingUnit rest = unit;
+        const QList<int> points = phrases[phrase] == 5 ? QList<int>{2} : QList<int>{2, 4};
+        for (const int point : points) {
+            const int inside = point - done; // characters of the unit before the caesura
+            if (inside <= 0 || inside >= rest.Characters) {
+                continue;
+            }
+            // Verse units hold Chinese characters, then marks: the caesura is a character
+            // boundary of the text, counted in code points.
+            qsizetype at = 0;
+            for (int c = 0; c < inside; ++c) {
+                at += rest.Text.at(at).isHighSurrogate() ? 2 : 1;
+            }
+            TReadingUnit head = rest;
+            head.Text = rest.Text.left(at);
+            head.Characters = inside;
+            head.EndsSentence = head.EndsClause = false;
+            cut.append(head);
+            done += inside;
+            rest.Text = rest.Text.mid(at);
+            rest.Characters -= inside;
+        }
+        cut.append(rest);
+        done += rest.Characters;
+        if (EndsPhrase(unit) && phrase + 1 < phrases.size()) {
+            ++phrase;
+            done = 0;
+        }
+    }
+    return cut;
+}
+
+// The characters a step of verse takes that begins `done` characters into a phrase of
+// `length` (5 or 7), by the line's caesura: 2 + 3 and 4 + 3, or 2 + 2 + 3 when four
+// characters are more than a step holds (fourFits false). 0 when the phrase fits one step.
+int CaesuraStep(int length, int done, bool phraseFits, bool fourFits) {
+    if (phraseFits) {
+        return 0;
+    }
+    if (length == 7 && done < 4) {
+        return done < 2 && !fourFits ? 2 - done : 4 - done;
+    }
+    if (length == 5 && done < 2) {
+        return 2 - done;
+    }
+    return length - done;
+}
+
 } // namespace
 
 TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions &options,
@@ -80,18 +217,25 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
     // Counted characters that no step shows (an indent of full-width spaces, a line of them):
     // they go with the next step, so the steps count the article as the library does.
     int unshown = 0;
-    for (const QString &line : lines) {
+    for (const QString &line : ArticleParagraphs(lines)) {
         unshown += CountReadingChars(line);
         const QString paragraph = line.trimmed();
         if (paragraph.isEmpty()) {
             continue;
         }
         const qsizetype firstStep = schedule.Steps.size();
-        const QList<TReadingUnit> units = MakeReadingUnits(paragraph, cutter);
+        QList<TReadingUnit> units = MakeReadingUnits(paragraph, cutter);
+        const QList<int> versePhrases = VersePhrases(units);
+        if (!versePhrases.isEmpty()) {
+            units = CutAtCaesuras(units, versePhrases);
+        }
+        qsizetype phraseIndex = 0; // of the verse phrase being read
+        int phraseDone = 0;        // its characters already in steps
         QList<TReadingUnit> step;
         int words = 0;
         int characters = 0;
         int stepWords = wordsPerStep; // words this step takes at most
+        int caesura = 0;              // verse: characters this step takes, by the caesura
         for (qsizetype i = 0; i < units.size(); ++i) {
             const int weight = Weight(units[i], options.ByCharacters);
             // A word that would overfill the step starts the next one; alone, it is shown whole.
@@ -102,14 +246,33 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
             }
             if (step.isEmpty()) {
                 stepWords = BalancedStepWords(units, i, wordsPerStep, options.ByCharacters);
+                caesura = 0;
+                if (!versePhrases.isEmpty()) {
+                    const bool phraseFits =
+                        phraseDone == 0 &&
+                        PhraseWeight(units, i, options.ByCharacters) <= wordsPerStep;
+                    const bool fourFits = WeightOfCharacters(units, i, 4 - phraseDone,
+                                                             options.ByCharacters) <= wordsPerStep;
+                    caesura =
+                        CaesuraStep(versePhrases[phraseIndex], phraseDone, phraseFits, fourFits);
+                }
             }
             step.append(units[i]);
             words += weight;
             characters += units[i].Characters;
+            if (!versePhrases.isEmpty()) {
+                phraseDone += units[i].Characters;
+                if (EndsPhrase(units[i]) && phraseIndex + 1 < versePhrases.size()) {
+                    ++phraseIndex;
+                    phraseDone = 0;
+                }
+            }
             // A clause ends a step that is half full, or that holds as many characters as a
-            // step's words (a line of verse in two long words).
+            // step's words (a line of verse in two long words); a step of verse ends at the
+            // caesura.
             const bool ends =
-                units[i].EndsSentence || words >= stepWords ||
+                units[i].EndsSentence ||
+                (caesura > 0 ? characters >= caesura : words >= stepWords) ||
                 (units[i].EndsClause && (2 * words >= wordsPerStep || characters >= wordsPerStep));
             // A short last word of a sentence joins the step instead of standing alone.
             if (ends && !units[i].EndsSentence && i + 1 < units.size() &&

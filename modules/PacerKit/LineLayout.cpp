@@ -1,5 +1,7 @@
 #include "LineLayout.h"
 
+#include "ArticleParagraphs.h"
+
 namespace {
 
 bool IsAsciiSpace(QChar c) {
@@ -90,8 +92,9 @@ int TextCells(QStringView text) {
     return cells;
 }
 
-QList<TLaidLine> LayOutLines(const QStringList &paragraphs, int width,
+QList<TLaidLine> LayOutLines(const QStringList &articleLines, int width,
                              const TTextMeasure &measure) {
+    const QStringList paragraphs = ArticleParagraphs(articleLines);
     QList<TLaidLine> lines;
     for (int p = 0; p < paragraphs.size(); ++p) {
         const qsizetype firstLine = lines.size();

@@ -10,7 +10,7 @@
 // One line of an article laid out for line reading.
 struct TLaidLine {
     QString Text;
-    int Paragraph = 0;          // index of the article line it comes from
+    int Paragraph = 0;          // index of the paragraph it comes from (ArticleParagraphs)
     bool EndsParagraph = false; // the last line of its paragraph (an empty paragraph is one)
 };
 
@@ -22,7 +22,8 @@ using TTextMeasure = std::function<int(QStringView)>;
 // takes two, anything else one; a line of N Chinese characters is 2 N cells wide.
 int TextCells(QStringView text);
 
-// Lays the article's lines (its paragraphs) out in lines no wider than width:
+// Lays the article's stored lines out in lines no wider than width, paragraph by paragraph
+// (ArticleParagraphs: hard-wrapped lines joined):
 //   - a Chinese character may end a line anywhere; an ASCII word or number stays whole
 //     unless it is wider than a line by itself;
 //   - closing punctuation (，。、；：？！…”’）》」』 and the like) never starts a line: it stays
@@ -31,4 +32,5 @@ int TextCells(QStringView text);
 //   - spaces at the end of a line are dropped, and a line never starts with ASCII spaces
 //     left over from the line before (leading spaces of a paragraph, its indent, stay);
 //   - an empty paragraph gives one empty line, so paragraph breaks stay visible.
-QList<TLaidLine> LayOutLines(const QStringList &paragraphs, int width, const TTextMeasure &measure);
+QList<TLaidLine> LayOutLines(const QStringList &articleLines, int width,
+                             const TTextMeasure &measure);
