@@ -20,9 +20,9 @@ struct TFollowOptions {
 // its order. A step never splits a unit: it takes up to WordsPerStep words (by characters:
 // up to WordsPerStep characters, a word counting its characters), fewer when the next word
 // would overfill it, and a word longer than a step is a step of its own. It ends early after
-// a sentence end (。！？； and their ASCII and half-width forms) and at the end of a paragraph,
-// and such a step rests a little longer (TPaceSchedule::RestChars), the time taken from the
-// other steps. A phrase (up to the next clause or sentence end) longer than a step is shared
+// a sentence end (。！？； and their ASCII and half-width forms) and at the end of a paragraph.
+// Its marks and long Latin words give a step more time (TPaceWeights), taken from the other
+// steps. A phrase (up to the next clause or sentence end) longer than a step is shared
 // out in steps of about equal size rather than cut at WordsPerStep with a remnant left over.
 // A step that holds half its words already also ends at a clause mark (，、：), so a line of
 // verse or a phrase stays together; a short last word of a sentence (two characters at most)
@@ -32,4 +32,5 @@ struct TFollowOptions {
 // that no step shows (a paragraph's indent of full-width spaces) is counted with the step after
 // it, so the steps add up to the library's count of the article and it takes its full time.
 TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions &options,
-                                  const TWordCutter &cutter, int cpm);
+                                  const TWordCutter &cutter, int cpm,
+                                  const TPaceWeights &weights = {});
