@@ -168,7 +168,8 @@ void TLineReaderWindow::Relayout() {
     const TLinePage *page = FPage;
     FLines = LayOutLines(FArticles.at(FArticle).Lines, page->LineWidth(),
                          [page](QStringView text) { return page->Measure(text); });
-    FSchedule = BuildLineSchedule(FLines, LineStepUnitOf(FSettings.Layout()), Cpm());
+    FSchedule = BuildLineSchedule(FLines, LineStepUnitOf(FSettings.Layout()), Cpm(),
+                                  FSettings.PaceWeights());
     if (FSchedule.Pace.IsEmpty()) {
         FStep = 0;
         FPage->Show(&FLines, 0, nullptr);

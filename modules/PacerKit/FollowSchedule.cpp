@@ -39,14 +39,16 @@ QString LayOut(const QList<TReadingUnit> &units, int lineCount) {
     return out.join(u'\n');
 }
 
-void AddStep(TPaceSchedule &schedule, const QList<TReadingUnit> &units, int lineCount, bool rests) {
+void AddStep(TPaceSchedule &schedule, const QList<TReadingUnit> &units, int lineCount, bool rests,
+             bool endsParagraph = false) {
     if (units.isEmpty()) {
         return;
     }
     TPaceStep step;
     step.Text = LayOut(units, lineCount);
     step.Chars = CountReadingChars(step.Text);
-    step.Rests = rests;
+    step.Rests = rests || endsParagraph;
+    step.EndsParagraph = endsParagraph;
     if (step.Chars > 0) {
         schedule.Steps.append(step);
     }
@@ -210,10 +212,11 @@ int CaesuraStep(int length, int done, bool phraseFits, bool fourFits) {
 } // namespace
 
 TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions &options,
-                                  const TWordCutter &cutter, int cpm) {
+                                  const TWordCutter &cutter, int cpm, const TPaceWeights &weights) {
     const int wordsPerStep = std::max(1, options.WordsPerStep);
     const int linesPerStep = std::max(1, options.LinesPerStep);
     TPaceSchedule schedule;
+    schedule.Weights = weights;
     // Counted characters that no step shows (an indent of full-width spaces, a line of them):
     // they go with the next step, so the steps count the article as the library does.
     int unshown = 0;
@@ -290,11 +293,11 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
             firstStep < schedule.Steps.size()) {
             // Marks after the paragraph's last word ("* * *"): shown with its last step.
             schedule.Steps.last().Text += LayOut(step, 1);
-            schedule.Steps.last().Rests = true;
+            schedule.Steps.last().Rests = schedule.Steps.last().EndsParagraph = true;
         } else if (!step.isEmpty()) {
-            AddStep(schedule, step, linesPerStep, true);
-        } else if (!schedule.Steps.isEmpty()) {
-            schedule.Steps.last().Rests = true;
+            AddStep(schedule, step, linesPerStep, true, true);
+        } else if (firstStep < schedule.Steps.size()) {
+            schedule.Steps.last().Rests = schedule.Steps.last().EndsParagraph = true;
         }
         for (qsizetype i = firstStep; i < schedule.Steps.size(); ++i) {
             unshown -= schedule.Steps[i].Chars;

@@ -32,11 +32,12 @@ qsizetype HalfPoint(const QString &text, int chars) {
     return CountReadingChars(QStringView(text).mid(at)) == 0 ? text.size() : at;
 }
 
-void AddStep(TLineSchedule &schedule, const QString &text, bool rests, TLinePlace place) {
+void AddStep(TLineSchedule &schedule, const QString &text, bool endsParagraph, TLinePlace place) {
     TPaceStep step;
     step.Text = text;
     step.Chars = CountReadingChars(text);
-    step.Rests = rests;
+    step.Rests = endsParagraph;
+    step.EndsParagraph = endsParagraph;
     schedule.Pace.Steps.append(step);
     schedule.Places.append(place);
 }
@@ -54,8 +55,10 @@ TLineStepUnit LineStepUnitOf(int layout) {
     }
 }
 
-TLineSchedule BuildLineSchedule(const QList<TLaidLine> &lines, TLineStepUnit unit, int cpm) {
+TLineSchedule BuildLineSchedule(const QList<TLaidLine> &lines, TLineStepUnit unit, int cpm,
+                                const TPaceWeights &weights) {
     TLineSchedule schedule;
+    schedule.Pace.Weights = weights;
     for (int i = 0; i < lines.size(); ++i) {
         const TLaidLine &line = lines.at(i);
         const int chars = CountReadingChars(line.Text);

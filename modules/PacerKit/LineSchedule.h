@@ -26,9 +26,10 @@ struct TLineSchedule {
 };
 
 // The steps of a laid-out article at cpm characters a minute. A step of n characters is on
-// screen n / cpm minutes; a step that ends a paragraph rests a little longer, that time taken
-// from the other steps (TPaceSchedule), so the whole article of N characters takes N / cpm
-// minutes. Lines without a counted character (blank lines, a line of ASCII punctuation) are
-// no step of their own: the pace skips them. A half line is split after a whole word and
-// keeps the punctuation that follows it.
-TLineSchedule BuildLineSchedule(const QList<TLaidLine> &lines, TLineStepUnit unit, int cpm);
+// screen about n / cpm minutes; its marks, its long Latin words and a paragraph's end give it
+// more (weights), that time taken from the other steps (TPaceSchedule), so the whole article
+// of N characters takes N / cpm minutes. Lines without a counted character (blank lines, a line of
+// ASCII punctuation) are no step of their own: the pace skips them. A half line is split after a
+// whole word and keeps the punctuation that follows it.
+TLineSchedule BuildLineSchedule(const QList<TLaidLine> &lines, TLineStepUnit unit, int cpm,
+                                const TPaceWeights &weights = {});

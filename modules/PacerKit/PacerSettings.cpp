@@ -88,6 +88,22 @@ void TPacerSettings::SetString(const QString &attribute, const QString &value) {
     }
 }
 
+int TPacerSettings::IntOr(const QString &attribute, int fallback, int low, int high) const {
+    const auto value = FElement.Value(attribute);
+    return std::clamp(value ? ReadDecimal(*value).value_or(fallback) : fallback, low, high);
+}
+
+TPaceWeights TPacerSettings::PaceWeights() const {
+    const TPaceWeights defaults;
+    TPaceWeights weights;
+    weights.CommaRest = IntOr(QStringLiteral("commaRest"), defaults.CommaRest, 0, 2000);
+    weights.SentenceRest = IntOr(QStringLiteral("sentenceRest"), defaults.SentenceRest, 0, 2000);
+    weights.ParagraphRest = IntOr(QStringLiteral("paragraphRest"), defaults.ParagraphRest, 0, 2000);
+    weights.LettersPerChar =
+        IntOr(QStringLiteral("lettersPerChar"), defaults.LettersPerChar, 1, 40);
+    return weights;
+}
+
 // ---- follow reading
 
 const QString TFlashSettings::ElementName = QStringLiteral("flashConfig");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigElement.h"
+#include "PaceSchedule.h"
 
 #include <QColor>
 #include <QString>
@@ -30,9 +31,14 @@ public:
     void SetColor(const QString &attribute, const QColor &color);
     QString String(const QString &attribute) const;
     void SetString(const QString &attribute, const QString &value);
+    // The rests and the time of long Latin words: commaRest, sentenceRest, paragraphRest (in
+    // hundredths of a character's time, 0..2000) and lettersPerChar (1..40). A configuration
+    // without them, or with a value that does not read, has TPaceWeights' defaults.
+    TPaceWeights PaceWeights() const;
 
 private:
     QString Raw(const QString &attribute) const;
+    int IntOr(const QString &attribute, int fallback, int low, int high) const;
     QString DefaultRaw(const QString &attribute) const;
 
     TConfigElement FElement;

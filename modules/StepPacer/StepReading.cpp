@@ -108,7 +108,8 @@ void TStepReading::OpenArticle(int index) {
 void TStepReading::Build() {
     const TFollowOptions options{FSettings.ExtractWordCount(), FSettings.LineCount(),
                                  FSettings.Mode() == TFlashSettings::ByCharacters};
-    FSchedule = BuildFollowSchedule(Article().Lines, options, FCutter, PaceCpm(FSettings.Rate()));
+    FSchedule = BuildFollowSchedule(Article().Lines, options, FCutter, PaceCpm(FSettings.Rate()),
+                                    FSettings.PaceWeights());
 }
 
 void TStepReading::ChangeRate(int delta) {

@@ -559,19 +559,22 @@ void TestFollowSchedule::wholeArticleTakesItsTime() {
 
 void TestFollowSchedule::restsComeFromTheOtherSteps() {
     TPaceSchedule schedule;
-    for (int i = 0; i < 4; ++i) {
+    schedule.Weights = TPaceWeights{100, 200, 300, 5};
+    const QStringList texts{"甲乙丙丁", "甲乙丙，", "甲乙丙丁", "甲乙丙。"};
+    for (const QString &text : texts) {
         TPaceStep step;
+        step.Text = text;
         step.Chars = 4;
-        step.Rests = (i == 1 || i == 3);
         schedule.Steps.append(step);
     }
+    schedule.Steps.last().Rests = schedule.Steps.last().EndsParagraph = true;
     schedule.Retime(240); // 16 characters at 240 a minute: 4 s in all
     QCOMPARE(schedule.TotalMs(), 4000);
-    // Weights 4, 6, 4, 6 of 20.
+    // Weights 4, 4 + 1, 4, 4 + 3 of 20: the paragraph's end rests in place of its full stop.
     QCOMPARE(schedule.Steps[0].DurationMs, 800);
-    QCOMPARE(schedule.Steps[1].DurationMs, 1200);
+    QCOMPARE(schedule.Steps[1].DurationMs, 1000);
     QCOMPARE(schedule.Steps[2].DurationMs, 800);
-    QCOMPARE(schedule.Steps[3].DurationMs, 1200);
+    QCOMPARE(schedule.Steps[3].DurationMs, 1400);
 }
 
 void TestFollowSchedule::retimeKeepsProportions() {

@@ -135,7 +135,9 @@ void TestLineSchedule::stepsAndTimes() {
     QFETCH(QStringList, steps);
     QFETCH(QList<qint64>, starts);
     const QList<TLaidLine> laid = LayOut(lines, 4);
-    const TLineSchedule schedule = BuildLineSchedule(laid, TLineStepUnit(unit), cpm);
+    // Only a paragraph's end rests here, as long as two characters.
+    const TLineSchedule schedule =
+        BuildLineSchedule(laid, TLineStepUnit(unit), cpm, TPaceWeights{0, 0, 200, 5});
     QStringList texts;
     QList<qint64> times;
     for (const TPaceStep &step : schedule.Pace.Steps) {
@@ -180,16 +182,19 @@ void TestLineSchedule::wholeArticleTakesItsCharactersTime() {
     const qint64 expected = std::llround(10000 * 60000.0 / cpm);
     QCOMPARE(schedule.Pace.TotalChars(), 10000);
     QCOMPARE(schedule.Pace.TotalMs(), expected);
-    // The steps follow one another without gap or overlap, each about its characters' time.
+    // The steps follow one another without gap or overlap, each about its characters' time:
+    // never more than its weight's time, and the rests of a prose dense with commas take no
+    // more than a quarter from it.
     qint64 next = 0;
     for (const TPaceStep &step : schedule.Pace.Steps) {
         QCOMPARE(step.StartMs, next);
         next += step.DurationMs;
         const double plain = step.Chars * 60000.0 / cpm;
-        const double rested = (step.Chars + TPaceSchedule::RestChars) * 60000.0 / cpm;
-        QVERIFY2(step.DurationMs <= (step.Rests ? rested : plain) + 1,
+        const double weighed = schedule.Pace.StepWeight(step) * 60000.0 / cpm;
+        QVERIFY2(step.DurationMs <= weighed + 1,
                  qPrintable(QStringLiteral("%1 ms for %2").arg(step.DurationMs).arg(step.Text)));
-        QVERIFY(step.DurationMs >= plain * 0.95 - 1);
+        QVERIFY2(step.DurationMs >= plain * 0.75 - 1,
+                 qPrintable(QStringLiteral("%1 ms for %2").arg(step.DurationMs).arg(step.Text)));
     }
     QCOMPARE(next, expected);
 }
