@@ -18,6 +18,9 @@ class TStepView;
 //   Backspace back to the start of the sentence, Home start of the article, PgUp/PgDn
 //   previous/next article, ↑/↓ or +/− pace, [ ] words a step, M words or characters,
 //   F11 full screen, Esc ends the reading.
+// At the end of each article the reading stops and the field shows what was read (the same
+// result as line reading's, TArticleEnd); Space, → or PgDn go on to the next article. The
+// buttons 上一篇 and 下一篇 show only where there is an article to go to.
 class TStepReadingForm : public QDialog {
     Q_OBJECT
 
@@ -87,6 +90,9 @@ private:
     QLabel *FRead = nullptr;
     QProgressBar *FProgress = nullptr;
     QToolButton *FPauseButton = nullptr;
+    QToolButton *FNextStepButton = nullptr;
+    QToolButton *FPreviousArticleButton = nullptr;
+    QToolButton *FNextArticleButton = nullptr;
     QToolButton *FModeButton = nullptr;
     QToolButton *FBeepButton = nullptr;
     QTimer FStepTimer;
@@ -96,7 +102,6 @@ private:
     int FShownArticle = -1;
     bool FShownFinished = false;
     bool FStarted = false; // shown once: the reading's clock runs
-    qint64 FArticleStartReadingMs = 0;
     qint64 FLastLateMs = 0;
     qint64 FMaxLateMs = 0;
     qint64 FLateSumMs = 0;

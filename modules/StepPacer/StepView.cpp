@@ -1,7 +1,11 @@
 #include "StepView.h"
 
+#include "modules/PacerKit/ArticleEndPanel.h"
+
 #include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,10 +48,22 @@ void TStepView::SetNotice(const QString &notice) {
     }
 }
 
+void TStepView::SetEnd(const std::optional<TArticleEnd> &end) {
+    const bool same = end.has_value() == FEnd.has_value() && (!end || end->Text() == FEnd->Text());
+    if (!same) {
+        FEnd = end;
+        update();
+    }
+}
+
 void TStepView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), FBackground);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    if (FEnd) {
+        PaintArticleEnd(painter, rect(), *FEnd, FFont, FText, FBackground);
+        return;
+    }
 
     // The current step's box: as many lines as a step has, centred, never moving.
     const QFontMetrics metrics(FFont);
@@ -70,16 +86,18 @@ void TStepView::paintEvent(QPaintEvent *) {
     painter.setPen(dim);
     painter.drawText(QRect(margin, current.top() - smallBox, current.width(), smallBox),
                      Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, FPrevious);
-    if (FNotice.isEmpty()) {
-        painter.drawText(QRect(margin, current.bottom(), current.width(), smallBox),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FNext);
-    } else {
+    const QRect next(margin, current.bottom(), current.width(), smallBox);
+    painter.drawText(next, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FNext);
+    if (!FNotice.isEmpty()) {
+        // At the foot of the field, never over the next step: the eye keeps its place.
         QFont noticeFont = small;
-        noticeFont.setPixelSize(std::max(14, FFont.pixelSize() * 45 / 100));
+        noticeFont.setPixelSize(std::clamp(FFont.pixelSize() * 35 / 100, 14, 22));
+        const QFontMetrics noticeMetrics(noticeFont);
+        const int noticeHeight = noticeMetrics.lineSpacing() + noticeMetrics.lineSpacing() / 2;
+        const int top = std::max(next.bottom() + 1, height() - noticeHeight);
         painter.setFont(noticeFont);
         painter.setPen(Mix(FText, FBackground, 0.7));
-        painter.drawText(QRect(margin, current.bottom() + lineHeight / 4, current.width(),
-                               height() - current.bottom()),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FNotice);
+        painter.drawText(QRect(margin, top, current.width(), noticeHeight),
+                         Qt::AlignHCenter | Qt::AlignVCenter, FNotice);
     }
 }
