@@ -36,7 +36,12 @@ TStepReadingForm::TStepReadingForm(TStepReading &reading, QScreen *screen, QWidg
     FTitle->setObjectName(QStringLiteral("title"));
     FPlace = new QLabel(this);
     FPlace->setObjectName(QStringLiteral("place"));
+    // The notice stands in the title band, so the steps around the paused one stay in view.
+    FNotice = new QLabel(this);
+    FNotice->setObjectName(QStringLiteral("notice"));
     header->addWidget(FTitle, 1);
+    header->addWidget(FNotice);
+    header->addSpacing(16);
     header->addWidget(FPlace);
     layout->addLayout(header);
 
@@ -166,6 +171,9 @@ void TStepReadingForm::ApplyLook() {
     for (QLabel *label : {FPlace, FPace, FElapsed, FRead, FWords}) {
         label->setFont(statusFont);
     }
+    QFont noticeFont = ChooseReadingFont(QStringLiteral("Noto Sans CJK SC"), 18);
+    noticeFont.setBold(true);
+    FNotice->setFont(noticeFont);
     FModeButton->setText(settings.Mode() == TFlashSettings::ByWords ? QStringLiteral("按词")
                                                                     : QStringLiteral("按字"));
     FBeepButton->setChecked(settings.BeepOnRefresh());
@@ -196,10 +204,17 @@ int TStepReadingForm::CharsBefore() const {
     return FReading.CharsDone();
 }
 
+QString TStepReadingForm::Notice() const {
+    return FNotice->text();
+}
+
 QString TStepReadingForm::InfoText() const {
-    return QStringList{FTitle->text(), FPlace->text(),   FRead->text(),
-                       FPace->text(),  FElapsed->text(), FWords->text()}
-        .join(QLatin1Char(' '));
+    QStringList parts{FTitle->text(), FPlace->text(),   FRead->text(),
+                      FPace->text(),  FElapsed->text(), FWords->text()};
+    if (FView->End()) {
+        parts << FView->End()->Lines();
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 void TStepReadingForm::Refresh(bool byPace) {
@@ -245,7 +260,7 @@ void TStepReadingForm::Refresh(bool byPace) {
         FShownFinished = finished;
     }
 
-    // The result at an article's end; a notice at the foot of the field while paused.
+    // The result at an article's end; a notice in the title band while paused.
     FView->SetEnd(end);
     QString notice;
     if (schedule.IsEmpty()) {
@@ -255,7 +270,7 @@ void TStepReadingForm::Refresh(bool byPace) {
     } else if (!finished && FReading.IsPaused()) {
         notice = QStringLiteral("已暂停　空格继续");
     }
-    FView->SetNotice(notice);
+    FNotice->setText(notice);
 
     const int total = std::max(1, schedule.TotalChars());
     FProgress->setRange(0, total);

@@ -46,6 +46,8 @@ public:
     }
     // The title band and status texts, joined.
     QString InfoText() const;
+    // The notice in the title band (paused, an article without text); empty while reading.
+    QString Notice() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -84,6 +86,7 @@ private:
     TStepView *FView = nullptr;
     QLabel *FTitle = nullptr;
     QLabel *FPlace = nullptr;
+    QLabel *FNotice = nullptr;
     QLabel *FPace = nullptr;
     QLabel *FWords = nullptr;
     QLabel *FElapsed = nullptr;

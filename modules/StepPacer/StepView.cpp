@@ -5,8 +5,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <algorithm>
-
 namespace {
 
 QColor Mix(const QColor &a, const QColor &b, double share) {
@@ -39,13 +37,6 @@ void TStepView::SetSteps(const QString &previous, const QString &current, const 
     FCurrent = current;
     FNext = next;
     update();
-}
-
-void TStepView::SetNotice(const QString &notice) {
-    if (notice != FNotice) {
-        FNotice = notice;
-        update();
-    }
 }
 
 void TStepView::SetEnd(const std::optional<TArticleEnd> &end) {
@@ -86,18 +77,6 @@ void TStepView::paintEvent(QPaintEvent *) {
     painter.setPen(dim);
     painter.drawText(QRect(margin, current.top() - smallBox, current.width(), smallBox),
                      Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, FPrevious);
-    const QRect next(margin, current.bottom(), current.width(), smallBox);
-    painter.drawText(next, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FNext);
-    if (!FNotice.isEmpty()) {
-        // At the foot of the field, never over the next step: the eye keeps its place.
-        QFont noticeFont = small;
-        noticeFont.setPixelSize(std::clamp(FFont.pixelSize() * 35 / 100, 14, 22));
-        const QFontMetrics noticeMetrics(noticeFont);
-        const int noticeHeight = noticeMetrics.lineSpacing() + noticeMetrics.lineSpacing() / 2;
-        const int top = std::max(next.bottom() + 1, height() - noticeHeight);
-        painter.setFont(noticeFont);
-        painter.setPen(Mix(FText, FBackground, 0.7));
-        painter.drawText(QRect(margin, top, current.width(), noticeHeight),
-                         Qt::AlignHCenter | Qt::AlignVCenter, FNotice);
-    }
+    painter.drawText(QRect(margin, current.bottom(), current.width(), smallBox),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FNext);
 }

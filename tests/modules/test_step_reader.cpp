@@ -175,7 +175,7 @@ void TestStepReader::firstStepShowsAtOnceWithItsNeighboursDimmed() {
     QCOMPARE(reader.View->Current(), reader.Step(0).Text);
     QCOMPARE(reader.View->Previous(), QString());
     QCOMPARE(reader.View->Next(), reader.Step(1).Text);
-    QCOMPARE(reader.View->Notice(), QString());
+    QCOMPARE(reader.Window->Notice(), QString());
 
     reader.Key(Qt::Key_Right);
     QCOMPARE(reader.View->Previous(), reader.Step(0).Text);
@@ -222,8 +222,8 @@ void TestStepReader::pauseStopsTheClock() {
     QTRY_COMPARE(reader.Window->StepIndex(), 1);
     reader.Key(Qt::Key_Space);
     QVERIFY(reader.Window->IsPaused());
-    QVERIFY(reader.View->Notice().contains(QStringLiteral("已暂停")));
-    // The notice goes at the foot of the field: the steps around the paused one stay in view.
+    QVERIFY(reader.Window->Notice().contains(QStringLiteral("已暂停")));
+    // The notice stands in the title band: the steps around the paused one stay in view.
     QCOMPARE(reader.View->Previous(), reader.Step(0).Text);
     QCOMPARE(reader.View->Current(), reader.Step(1).Text);
     QCOMPARE(reader.View->Next(), reader.Step(2).Text);
@@ -238,7 +238,7 @@ void TestStepReader::pauseStopsTheClock() {
     QVERIFY(reader.Window->IsPaused());
     reader.Key(Qt::Key_Space);
     QVERIFY(!reader.Window->IsPaused());
-    QCOMPARE(reader.View->Notice(), QString());
+    QCOMPARE(reader.Window->Notice(), QString());
     reader.Now += 1;
     QTest::qWait(50);
     QCOMPARE(reader.Window->PositionMs(), reader.Step(2).StartMs + 1);
@@ -317,7 +317,7 @@ void TestStepReader::articleEndShowsWhatWasRead() {
     QCOMPARE(end.KeysLine(), keys);
     // The field shows the result alone: no step, no notice beside it.
     QCOMPARE(reader.View->Current(), QString());
-    QCOMPARE(reader.View->Notice(), QString());
+    QCOMPARE(reader.Window->Notice(), QString());
     QVERIFY(!OfferedButtons(reader.Window.get()).contains(QStringLiteral("继续")));
     QVERIFY(!OfferedButtons(reader.Window.get()).contains(QStringLiteral("暂停")));
 }
