@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # reading_shots.sh [BUILD_DIR] [OUT_DIR]: pictures of both reading windows mid-reading under
-# Xvfb, on real prose and a classical poem, at 300 字/分钟 (rate 0) and 1547 字/分钟 (rate 34).
+# Xvfb, on real prose and a classical poem, at 300 字/分钟 (rate 0) and 1547 字/分钟 (rate 34),
+# and of the result both show at the end of an article.
 set -euo pipefail
 build=${1:-build}
 out=${2:-shots}
@@ -22,3 +23,8 @@ shoot libStepPacer.so '<flashConfig rate="34" beepOnRefresh="0"/>' 3 follow-1547
   "$here/texts/jiangjinjiu.txt" "$here/texts/beiying.txt"
 shoot libStepPacer.so '<flashConfig rate="34" extractWordCount="8" lineCount="2" beepOnRefresh="0"/>' \
   5 follow-1547-prose-2lines.png "$here/texts/beiying.txt"
+# The end of the first of two articles: both windows show the same result (本篇读完).
+shoot libLinePacer.so '<blockConfig rate="34" beepOnRefresh="0"/>' 10 line-1547-end.png \
+  "$here/texts/jiangjinjiu.txt" "$here/texts/beiying.txt"
+shoot libStepPacer.so '<flashConfig rate="34" beepOnRefresh="0"/>' 10 follow-1547-end.png \
+  "$here/texts/jiangjinjiu.txt" "$here/texts/beiying.txt"

@@ -1,5 +1,7 @@
 #include "LinePage.h"
 
+#include "modules/PacerKit/ArticleEndPanel.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -55,6 +57,11 @@ void TLinePage::Show(const QList<TLaidLine> *lines, int firstLine, const TLinePl
     update();
 }
 
+void TLinePage::ShowEnd(const std::optional<TArticleEnd> &end) {
+    FEnd = end;
+    update();
+}
+
 void TLinePage::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     emit Resized();
@@ -63,6 +70,10 @@ void TLinePage::resizeEvent(QResizeEvent *event) {
 void TLinePage::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), FLook.Background);
+    if (FEnd) {
+        PaintArticleEnd(painter, rect(), *FEnd, FLook.Font, FLook.Highlight, FLook.Background);
+        return;
+    }
     if (FLines == nullptr) {
         return;
     }

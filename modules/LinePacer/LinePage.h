@@ -2,13 +2,17 @@
 
 #include "modules/PacerKit/LineLayout.h"
 #include "modules/PacerKit/LineSchedule.h"
+#include "modules/PacerKit/ReadingResult.h"
 
 #include <QColor>
 #include <QFont>
 #include <QWidget>
 
+#include <optional>
+
 // The reading page of line reading: one page of laid-out lines in the reading font and
-// colours, the step being read highlighted (or marked in the margin when highlighting is off).
+// colours, the step being read highlighted (or marked in the margin when highlighting is off);
+// at an article's end, the result of the reading in its place.
 class TLinePage : public QWidget {
     Q_OBJECT
 
@@ -32,6 +36,9 @@ public:
 
     // What the page shows: the lines from firstLine, the step at place (none when null).
     void Show(const QList<TLaidLine> *lines, int firstLine, const TLinePlace *place);
+    // The end of an article, shown in place of the lines while it is set.
+    void ShowEnd(const std::optional<TArticleEnd> &end);
+    const std::optional<TArticleEnd> &End() const { return FEnd; }
 
 signals:
     void Resized();
@@ -49,4 +56,5 @@ private:
     int FFirstLine = 0;
     bool FHasPlace = false;
     TLinePlace FPlace;
+    std::optional<TArticleEnd> FEnd;
 };

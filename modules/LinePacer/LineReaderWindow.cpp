@@ -2,6 +2,7 @@
 
 #include "modules/PacerKit/PaceScale.h"
 #include "modules/PacerKit/ReadingFont.h"
+#include "modules/PacerKit/ReadingResult.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -14,13 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-QString Clock(qint64 ms) {
-    const qint64 seconds = ms / 1000;
-    return QStringLiteral("%1:%2")
-        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 QString LayoutName(int layout) {
     switch (LineStepUnitOf(layout)) {
@@ -44,8 +38,10 @@ QPushButton *MakeButton(QWidget *parent, const QString &text, const QString &hin
 } // namespace
 
 TLineReaderWindow::TLineReaderWindow(const TArticleDTOList &articles, TBlockSettings &settings,
-                                     QWidget *parent)
-    : QDialog(parent), FArticles(articles), FSettings(settings) {
+                                     QWidget *parent, const TPaceClock::TNow &now)
+    : QDialog(parent), FArticles(articles), FSettings(settings),
+      FClock(now ? TPaceClock(now) : TPaceClock()),
+      FReadingTime(now ? TPaceClock(now) : TPaceClock()) {
     setWindowTitle(QStringLiteral("线式阅读"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setObjectName(QStringLiteral("LineReaderWindow"));
@@ -78,6 +74,9 @@ void TLineReaderWindow::BuildWidgets() {
     FPauseButton = MakeButton(this, QStringLiteral("暂停"), QStringLiteral("暂停或继续（空格）"));
     FLayoutButton = MakeButton(this, QString(), QStringLiteral("每步读一行、半行或两行（L）"));
     FModeButton = MakeButton(this, QString(), QStringLiteral("定速前进或按键前进（M）"));
+    FPreviousButton =
+        MakeButton(this, QStringLiteral("◀ 上一篇"), QStringLiteral("读上一篇（PgUp）"));
+    FNextButton = MakeButton(this, QStringLiteral("下一篇 ▶"), QStringLiteral("读下一篇（PgDn）"));
     auto *fullScreen =
         MakeButton(this, QStringLiteral("全屏"), QStringLiteral("全屏或还原（F11）"));
     auto *close = MakeButton(this, QStringLiteral("结束"), QStringLiteral("结束阅读（Esc）"));
@@ -86,6 +85,8 @@ void TLineReaderWindow::BuildWidgets() {
     connect(FPauseButton, &QPushButton::clicked, this, &TLineReaderWindow::TogglePause);
     connect(FLayoutButton, &QPushButton::clicked, this, &TLineReaderWindow::NextLayout);
     connect(FModeButton, &QPushButton::clicked, this, &TLineReaderWindow::ToggleMode);
+    connect(FPreviousButton, &QPushButton::clicked, this, [this] { GoToArticle(FArticle - 1); });
+    connect(FNextButton, &QPushButton::clicked, this, [this] { GoToArticle(FArticle + 1); });
     connect(fullScreen, &QPushButton::clicked, this, &TLineReaderWindow::ToggleFullScreen);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(FPage, &TLinePage::Resized, this, &TLineReaderWindow::Relayout);
@@ -102,7 +103,9 @@ void TLineReaderWindow::BuildWidgets() {
     bottom->addSpacing(12);
     bottom->addWidget(FElapsed);
     bottom->addStretch(1);
+    bottom->addWidget(FPreviousButton);
     bottom->addWidget(FPauseButton);
+    bottom->addWidget(FNextButton);
     bottom->addWidget(FLayoutButton);
     bottom->addWidget(FModeButton);
     bottom->addWidget(fullScreen);
@@ -148,7 +151,8 @@ int TLineReaderWindow::CharsBefore() const {
 void TLineReaderWindow::LoadArticle(int index) {
     FArticle = std::clamp<int>(index, 0, std::max<int>(0, FArticles.size() - 1));
     FStep = 0;
-    FFinished = false;
+    LeaveEnd();
+    FTally.StartArticle(FReadingTime.PositionMs());
     FSchedule = {};
     FFirstLine = 0;
     Relayout();
@@ -183,6 +187,9 @@ void TLineReaderWindow::Relayout() {
     FClock.SetPositionMs(FSchedule.Pace.Steps.at(step).StartMs);
     FFirstLine = -1; // a new layout: the page is found afresh, no page turn
     ShowStep(step, false);
+    if (FFinished) {
+        FClock.SetPositionMs(FSchedule.Pace.TotalMs()); // still at the end, the result shown
+    }
     ScheduleTick();
 }
 
@@ -238,18 +245,7 @@ void TLineReaderWindow::OnTick() {
     }
     const qint64 position = FClock.PositionMs();
     if (position >= FSchedule.Pace.TotalMs()) {
-        if (FArticle + 1 < FArticles.size()) {
-            // The time past the article's end belongs to the next one: no drift at the turn.
-            const qint64 over = position - FSchedule.Pace.TotalMs();
-            LoadArticle(FArticle + 1);
-            FClock.SetPositionMs(over);
-            OnTick();
-        } else {
-            FClock.Pause();
-            FReadingTime.Pause();
-            FFinished = true;
-            UpdateInfo();
-        }
+        FinishArticle();
         return;
     }
     const int step = FSchedule.Pace.StepAt(position);
@@ -257,6 +253,25 @@ void TLineReaderWindow::OnTick() {
         ShowStep(step, true);
     }
     ScheduleTick();
+}
+
+void TLineReaderWindow::FinishArticle() {
+    FStepTimer.stop();
+    FClock.Pause();
+    FReadingTime.Pause();
+    FClock.SetPositionMs(FSchedule.Pace.TotalMs());
+    // The place is the last step, also when the clock passed several at once; the page is
+    // found again on the way back from the result.
+    FStep = std::max<int>(0, static_cast<int>(FSchedule.Pace.Steps.size()) - 1);
+    FFinished = true;
+    FPage->ShowEnd(FTally.FinishArticle(FArticle, static_cast<int>(FArticles.size()),
+                                        FSchedule.Pace.TotalChars(), FReadingTime.PositionMs()));
+    UpdateInfo();
+}
+
+void TLineReaderWindow::LeaveEnd() {
+    FFinished = false;
+    FPage->ShowEnd(std::nullopt);
 }
 
 void TLineReaderWindow::ScheduleTick() {
@@ -271,11 +286,12 @@ void TLineReaderWindow::ScheduleTick() {
 }
 
 void TLineReaderWindow::TogglePause() {
-    if (!Paced()) {
-        StepBy(1); // by key, the space bar moves on
+    if (FFinished) {
+        GoToArticle(FArticle + 1); // at an article's end the space bar goes on, if it can
         return;
     }
-    if (FFinished) {
+    if (!Paced()) {
+        StepBy(1); // by key, the space bar moves on
         return;
     }
     if (FClock.IsPaused()) {
@@ -310,45 +326,67 @@ void TLineReaderWindow::ChangePace(int steps) {
 }
 
 void TLineReaderWindow::StepBy(int steps) {
-    if (FSchedule.Pace.IsEmpty()) {
-        if (steps > 0 && FArticle + 1 < FArticles.size()) {
+    if (FFinished) {
+        if (steps > 0) {
             GoToArticle(FArticle + 1);
+            return;
         }
+        // Back from the result to the last step; a paced reading waits for the space bar.
+        LeaveEnd();
+        if (!Paced()) {
+            FReadingTime.Resume();
+        }
+        steps = 0;
+    } else if (steps > 0 &&
+               (FSchedule.Pace.IsEmpty() || FStep + 1 >= FSchedule.Pace.Steps.size())) {
+        FinishArticle(); // past the last step: the article is read
+        return;
+    }
+    if (FSchedule.Pace.IsEmpty()) {
+        UpdateInfo();
         return;
     }
     const int last = static_cast<int>(FSchedule.Pace.Steps.size()) - 1;
-    if (steps > 0 && FStep == last && FArticle + 1 < FArticles.size()) {
-        GoToArticle(FArticle + 1);
-        return;
-    }
     const int target = std::clamp(FStep + steps, 0, last);
-    if (FFinished) {
-        FFinished = false; // stepping back into a finished reading goes on reading
-        if (Paced()) {
-            FClock.Resume();
-            FReadingTime.Resume();
-        }
-    }
     FClock.SetPositionMs(FSchedule.Pace.Steps.at(target).StartMs);
     ShowStep(target, false);
     ScheduleTick();
 }
 
 void TLineReaderWindow::GoToStart() {
-    StepBy(-FStep);
+    if (FFinished) {
+        // Reading the article again: its time starts anew, and the reading goes on.
+        LeaveEnd();
+        FTally.StartArticle(FReadingTime.PositionMs());
+        FReadingTime.Resume();
+        if (Paced()) {
+            FClock.Resume();
+        }
+    }
+    if (FSchedule.Pace.IsEmpty()) {
+        UpdateInfo();
+        return;
+    }
+    FClock.SetPositionMs(0);
+    ShowStep(0, false);
+    ScheduleTick();
 }
 
 void TLineReaderWindow::GoToArticle(int index) {
     if (index < 0 || index >= FArticles.size()) {
         return;
     }
-    const bool running = FFinished || !FClock.IsPaused();
+    // Going on from an article's end reads on; a paused reading stays paused.
+    const bool reading = FFinished || !FReadingTime.IsPaused();
     LoadArticle(index);
-    if (running && Paced() && FClock.IsPaused()) {
-        FClock.Resume();
+    if (reading) {
         FReadingTime.Resume();
+        if (Paced()) {
+            FClock.Resume();
+        }
     }
     ScheduleTick();
+    UpdateInfo();
 }
 
 void TLineReaderWindow::ChangeFontSize(int steps) {
@@ -365,7 +403,9 @@ void TLineReaderWindow::NextLayout() {
 
 void TLineReaderWindow::ToggleMode() {
     FSettings.SetMode(Paced() ? 0 : 1);
-    if (Paced()) {
+    if (FFinished) {
+        // At an article's end the reading waits whatever the mode.
+    } else if (Paced()) {
         if (!FSchedule.Pace.IsEmpty()) {
             FClock.SetPositionMs(FSchedule.Pace.Steps.at(FStep).StartMs);
         }
@@ -455,6 +495,11 @@ void TLineReaderWindow::UpdateInfo() {
         return;
     }
     const TArticleDTO &article = FArticles.at(FArticle);
+    const bool hasPrevious = FArticle > 0;
+    const bool hasNext = FArticle + 1 < FArticles.size();
+    FPreviousButton->setVisible(hasPrevious);
+    FNextButton->setVisible(hasNext);
+    FPauseButton->setVisible(!FFinished); // nothing to pause or go on with at an end
     FTitle->setText(article.Author.isEmpty()
                         ? QStringLiteral("《%1》").arg(article.Title)
                         : QStringLiteral("《%1》　%2").arg(article.Title, article.Author));
@@ -468,25 +513,33 @@ void TLineReaderWindow::UpdateInfo() {
     FProgress->setValue(total > 0 ? static_cast<int>(1000LL * read / total) : 0);
     FProgress->setFormat(QStringLiteral("本篇 %1/%2 字").arg(read).arg(total));
     FPace->setText(QStringLiteral("%1 字/分钟").arg(Cpm()));
-    FElapsed->setText(QStringLiteral("用时 ") + Clock(FReadingTime.PositionMs()));
+    FElapsed->setText(QStringLiteral("用时 ") + ReadingClockText(FReadingTime.PositionMs()));
     FPauseButton->setText(FClock.IsPaused() && Paced() ? QStringLiteral("继续")
                                                        : QStringLiteral("暂停"));
     QString status;
-    if (FFinished) {
-        status = QStringLiteral("全部读完。Esc 结束，PgUp 回到上一篇，Home 从头再读。");
+    if (FFinished && End()) {
+        status = End()->KeysLine();
     } else if (!Paced()) {
         status = QStringLiteral("按键前进：→ 或空格 下一步，← 上一步，M 改为定速。");
     } else if (FClock.IsPaused()) {
         status = QStringLiteral("已暂停：空格继续，← → 逐步移动。");
     } else {
-        status = QStringLiteral("空格 暂停　↑↓ 调速　←→ 上/下一步　Home 本篇开头　PgUp/PgDn "
-                                "上/下一篇　[ ] 字号　L 每步　H 高亮　F11 全屏　Esc 结束");
+        // The article keys are told only where they lead somewhere.
+        const QString articleKeys = hasPrevious && hasNext ? QStringLiteral("PgUp/PgDn 上/下一篇　")
+                                    : hasPrevious          ? QStringLiteral("PgUp 上一篇　")
+                                    : hasNext              ? QStringLiteral("PgDn 下一篇　")
+                                                           : QString();
+        status = QStringLiteral("空格 暂停　↑↓ 调速　←→ 上/下一步　Home 本篇开头　") + articleKeys +
+                 QStringLiteral("[ ] 字号　L 每步　H 高亮　F11 全屏　Esc 结束");
     }
     FStatus->setText(status);
 }
 
 QString TLineReaderWindow::InfoText() const {
-    return QStringList{FTitle->text(), FPlace->text(),   FProgress->text(),
-                       FPace->text(),  FElapsed->text(), FStatus->text()}
-        .join(QLatin1Char('|'));
+    QStringList parts{FTitle->text(), FPlace->text(),   FProgress->text(),
+                      FPace->text(),  FElapsed->text(), FStatus->text()};
+    if (End()) {
+        parts << End()->Lines();
+    }
+    return parts.join(QLatin1Char('|'));
 }

@@ -3,6 +3,7 @@
 #include "LinePage.h"
 #include "modules/PacerKit/PaceClock.h"
 #include "modules/PacerKit/PacerSettings.h"
+#include "modules/PacerKit/ReadingResult.h"
 #include "reading/ReaderService.h"
 
 #include <QDialog>
@@ -29,12 +30,18 @@ class QPushButton;
 // the article; PgUp/PgDn the previous/next article; [ / ] smaller/larger type; L the next
 // layout; M paced or by key; H highlight on/off; F11 full screen; Esc ends the reading.
 // Every change is written into the settings at once, so GetConfig hands it back.
+//
+// At the end of each article the reading stops and the page shows what was read (the same
+// result as follow reading's, TArticleEnd); Space, → or PgDn go on to the next article, ←
+// back to the last step, Home reads it again. The buttons 上一篇 and 下一篇 show only where
+// there is an article to go to.
 class TLineReaderWindow : public QDialog {
     Q_OBJECT
 
 public:
+    // `now` is the clock of the pace and the reading time (a test's); empty: the monotonic one.
     TLineReaderWindow(const TArticleDTOList &articles, TBlockSettings &settings,
-                      QWidget *parent = nullptr);
+                      QWidget *parent = nullptr, const TPaceClock::TNow &now = {});
 
     // ---- State, for the tests and the pacing measurements (invokable by name, so a driver
     // without this header can read it) ----
@@ -42,7 +49,10 @@ public:
     Q_INVOKABLE int StepIndex() const { return FStep; }
     int FirstLineOnPage() const { return FFirstLine; }
     Q_INVOKABLE bool IsPaused() const { return FClock.IsPaused(); }
+    // The article has been read to its end; its result is on the page.
     bool IsFinished() const { return FFinished; }
+    // The result on the page at an article's end (empty while reading).
+    const std::optional<TArticleEnd> &End() const { return FPage->End(); }
     Q_INVOKABLE int Cpm() const;
     const TLineSchedule &Schedule() const { return FSchedule; }
     const QList<TLaidLine> &Lines() const { return FLines; }
@@ -85,6 +95,10 @@ private:
     // Shows a step: its page, its highlight; counts a page turn when the page changes.
     void ShowStep(int step, bool byPace);
     void OnTick();
+    // The article has been read to its end: the clocks stop and the page shows the result.
+    void FinishArticle();
+    // Back from the result into the article.
+    void LeaveEnd();
     void ScheduleTick();
     void UpdateInfo();
     bool Paced() const { return FSettings.Mode() != 0; }
@@ -102,6 +116,8 @@ private:
     QPushButton *FPauseButton = nullptr;
     QPushButton *FModeButton = nullptr;
     QPushButton *FLayoutButton = nullptr;
+    QPushButton *FPreviousButton = nullptr;
+    QPushButton *FNextButton = nullptr;
 
     int FArticle = 0;
     int FStep = 0;
@@ -113,6 +129,7 @@ private:
     TLineSchedule FSchedule;
     TPaceClock FClock;       // position in the article
     TPaceClock FReadingTime; // time spent reading in this window, pauses left out
+    TReadingTally FTally;    // what each article read to its end took
     QTimer FStepTimer;       // fires at the next step's start
     QTimer FInfoTimer;       // refreshes the elapsed time
     qint64 FLastLateMs = 0;

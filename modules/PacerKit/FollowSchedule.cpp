@@ -13,6 +13,19 @@ int Weight(const TReadingUnit &unit, bool byCharacters) {
     return byCharacters ? unit.Characters : unit.Words;
 }
 
+// The lines a step takes: a line holds a full step's share of the words (or characters), so a
+// short step takes fewer lines rather than standing as a narrow column of short ones.
+int LinesNeeded(const QList<TReadingUnit> &units, const TFollowOptions &options) {
+    const int lineCount = std::max(1, options.LinesPerStep);
+    const int perStep = std::max(1, options.WordsPerStep);
+    const int perLine = (perStep + lineCount - 1) / lineCount;
+    int weight = 0;
+    for (const TReadingUnit &unit : units) {
+        weight += Weight(unit, options.ByCharacters);
+    }
+    return std::clamp((weight + perLine - 1) / perLine, 1, lineCount);
+}
+
 // The units of one step as lines of about equal length.
 QString LayOut(const QList<TReadingUnit> &units, int lineCount) {
     int total = 0;
@@ -39,13 +52,13 @@ QString LayOut(const QList<TReadingUnit> &units, int lineCount) {
     return out.join(u'\n');
 }
 
-void AddStep(TPaceSchedule &schedule, const QList<TReadingUnit> &units, int lineCount, bool rests,
-             bool endsParagraph = false) {
+void AddStep(TPaceSchedule &schedule, const QList<TReadingUnit> &units,
+             const TFollowOptions &options, bool rests, bool endsParagraph = false) {
     if (units.isEmpty()) {
         return;
     }
     TPaceStep step;
-    step.Text = LayOut(units, lineCount);
+    step.Text = LayOut(units, LinesNeeded(units, options));
     step.Chars = CountReadingChars(step.Text);
     step.Rests = rests || endsParagraph;
     step.EndsParagraph = endsParagraph;
@@ -214,7 +227,6 @@ int CaesuraStep(int length, int done, bool phraseFits, bool fourFits) {
 TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions &options,
                                   const TWordCutter &cutter, int cpm, const TPaceWeights &weights) {
     const int wordsPerStep = std::max(1, options.WordsPerStep);
-    const int linesPerStep = std::max(1, options.LinesPerStep);
     TPaceSchedule schedule;
     schedule.Weights = weights;
     // Counted characters that no step shows (an indent of full-width spaces, a line of them):
@@ -243,7 +255,7 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
             const int weight = Weight(units[i], options.ByCharacters);
             // A word that would overfill the step starts the next one; alone, it is shown whole.
             if (words > 0 && words + weight > wordsPerStep) {
-                AddStep(schedule, step, linesPerStep, false);
+                AddStep(schedule, step, options, false);
                 step.clear();
                 words = characters = 0;
             }
@@ -283,7 +295,7 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
                 step.append(units[++i]);
             }
             if (ends) {
-                AddStep(schedule, step, linesPerStep, step.last().EndsSentence);
+                AddStep(schedule, step, options, step.last().EndsSentence);
                 step.clear();
                 words = characters = 0;
             }
@@ -295,7 +307,7 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
             schedule.Steps.last().Text += LayOut(step, 1);
             schedule.Steps.last().Rests = schedule.Steps.last().EndsParagraph = true;
         } else if (!step.isEmpty()) {
-            AddStep(schedule, step, linesPerStep, true, true);
+            AddStep(schedule, step, options, true, true);
         } else if (firstStep < schedule.Steps.size()) {
             schedule.Steps.last().Rests = schedule.Steps.last().EndsParagraph = true;
         }

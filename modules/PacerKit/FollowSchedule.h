@@ -27,8 +27,10 @@ struct TFollowOptions {
 // out in steps of about equal size rather than cut at WordsPerStep with a remnant left over.
 // A step that holds half its words already also ends at a clause mark (，、：), so a line of
 // verse or a phrase stays together; a short last word of a sentence (two characters at most)
-// joins the step before it rather than standing alone. A step of several lines is split
-// between units where the lines come out about equally long.
+// joins the step before it rather than standing alone. A step of several lines takes as many
+// of them as its words need, a line holding a full step's share (10 words over 3 lines: up to
+// 4 a line), so a short step is one line, not a narrow column; its lines are split between
+// units where they come out about equally long.
 // Blank paragraphs and steps without a counted character give no step. A counted character
 // that no step shows (a paragraph's indent of full-width spaces) is counted with the step after
 // it, so the steps add up to the library's count of the article and it takes its full time.

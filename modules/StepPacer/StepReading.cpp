@@ -39,12 +39,23 @@ int TStepReading::CharsDone() const {
     return index < 0 ? 0 : FSchedule.Steps[index].CharsBefore;
 }
 
+const std::optional<TArticleEnd> &TStepReading::StopAtEnd() {
+    if (FArticles.isEmpty() || !IsFinished()) {
+        FEnd.reset();
+    } else if (!FEnd) {
+        Pause();
+        FEnd = FTally.FinishArticle(FArticle, ArticleCount(), FSchedule.TotalChars(), ReadingMs());
+    }
+    return FEnd;
+}
+
 void TStepReading::Play() {
     if (FArticles.isEmpty() || FSchedule.IsEmpty()) {
         return;
     }
     if (IsFinished()) {
         FClock.SetPositionMs(0);
+        FTally.StartArticle(ReadingMs()); // read again: its time starts anew
     }
     FClock.Resume();
     FReadingTime.Resume();
@@ -93,6 +104,9 @@ void TStepReading::SentenceStart() {
 }
 
 void TStepReading::ArticleStart() {
+    if (IsFinished()) {
+        FTally.StartArticle(ReadingMs()); // read again from the end: its time starts anew
+    }
     FClock.SetPositionMs(0);
 }
 
@@ -103,6 +117,8 @@ void TStepReading::OpenArticle(int index) {
     FArticle = std::clamp(index, 0, ArticleCount() - 1);
     Build();
     FClock.SetPositionMs(0);
+    FTally.StartArticle(ReadingMs());
+    FEnd.reset();
 }
 
 void TStepReading::Build() {

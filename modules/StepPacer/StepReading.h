@@ -3,8 +3,11 @@
 #include "modules/PacerKit/FollowSchedule.h"
 #include "modules/PacerKit/PaceClock.h"
 #include "modules/PacerKit/PacerSettings.h"
+#include "modules/PacerKit/ReadingResult.h"
 #include "modules/PacerKit/WordCutter.h"
 #include "reading/ReaderService.h"
+
+#include <optional>
 
 // The state of one follow reading, without a window: which article, its steps at the set
 // pace, where the clock stands, and every move the reader can make. The window asks it what
@@ -32,7 +35,12 @@ public:
     int CharsDone() const;
     // Time spent reading, pauses left out, over the whole reading.
     qint64 ReadingMs() const { return FReadingTime.PositionMs(); }
+    // Once the clock has passed the article's end, the reading stops there and the article's
+    // result is kept (once for each time the end is reached); the window calls this whenever
+    // it looks at the clock. Returns the result while the article stands at its end.
+    const std::optional<TArticleEnd> &StopAtEnd();
 
+    // Runs the clock; at an article's end, reads the article again from its start.
     void Play();
     void Pause();
     void TogglePause();
@@ -61,5 +69,7 @@ private:
     TPaceSchedule FSchedule;
     TPaceClock FClock;
     TPaceClock FReadingTime;
+    TReadingTally FTally;
+    std::optional<TArticleEnd> FEnd; // the result, while the article stands at its end
     int FArticle = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "modules/PacerKit/PaceScale.h"
 #include "modules/PacerKit/ReadingFont.h"
+#include "modules/PacerKit/ReadingResult.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,13 +22,6 @@ constexpr int FollowFontMagnification = 2;
 // Beeps closer than this run into one another; faster steps beep every so often only.
 constexpr int MinBeepGapMs = 120;
 
-QString Clock(qint64 ms) {
-    const qint64 seconds = ms / 1000;
-    return QStringLiteral("%1:%2")
-        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 TStepReadingForm::TStepReadingForm(TStepReading &reading, QScreen *screen, QWidget *parent)
@@ -42,7 +36,12 @@ TStepReadingForm::TStepReadingForm(TStepReading &reading, QScreen *screen, QWidg
     FTitle->setObjectName(QStringLiteral("title"));
     FPlace = new QLabel(this);
     FPlace->setObjectName(QStringLiteral("place"));
+    // The notice stands in the title band, so the steps around the paused one stay in view.
+    FNotice = new QLabel(this);
+    FNotice->setObjectName(QStringLiteral("notice"));
     header->addWidget(FTitle, 1);
+    header->addWidget(FNotice);
+    header->addSpacing(16);
     header->addWidget(FPlace);
     layout->addLayout(header);
 
@@ -74,8 +73,8 @@ TStepReadingForm::TStepReadingForm(TStepReading &reading, QScreen *screen, QWidg
               &TStepReadingForm::PreviousStep);
     FPauseButton = AddButton(buttons, QStringLiteral("暂停"), QStringLiteral("暂停/继续 (空格)"),
                              &TStepReadingForm::TogglePause);
-    AddButton(buttons, QStringLiteral("下一步 ▶"), QStringLiteral("下一步 (→)"),
-              &TStepReadingForm::NextStep);
+    FNextStepButton = AddButton(buttons, QStringLiteral("下一步 ▶"), QStringLiteral("下一步 (→)"),
+                                &TStepReadingForm::NextStep);
     buttons->addSpacing(12);
     AddButton(buttons, QStringLiteral("慢 −"), QStringLiteral("放慢速度 (↓ 或 −)"),
               &TStepReadingForm::Slower);
@@ -102,6 +101,12 @@ TStepReadingForm::TStepReadingForm(TStepReading &reading, QScreen *screen, QWidg
                             &TStepReadingForm::ToggleBeep);
     FBeepButton->setCheckable(true);
     buttons->addStretch(1);
+    FPreviousArticleButton =
+        AddButton(buttons, QStringLiteral("◀ 上一篇"), QStringLiteral("读上一篇 (PgUp)"),
+                  &TStepReadingForm::PreviousArticle);
+    FNextArticleButton =
+        AddButton(buttons, QStringLiteral("下一篇 ▶"), QStringLiteral("读下一篇 (PgDn)"),
+                  &TStepReadingForm::NextArticle);
     AddButton(buttons, QStringLiteral("全屏"), QStringLiteral("全屏/还原 (F11)"),
               &TStepReadingForm::ToggleFullScreen);
     AddButton(buttons, QStringLiteral("结束"), QStringLiteral("结束阅读 (Esc)"), &QDialog::reject);
@@ -122,7 +127,6 @@ TStepReadingForm::TStepReadingForm(TStepReading &reading, QScreen *screen, QWidg
     }
     FSinceBeep.start();
     ApplyLook();
-    FArticleStartReadingMs = FReading.ReadingMs();
     Refresh(); // the first step is in place before the window shows; its time starts then
 }
 
@@ -167,6 +171,9 @@ void TStepReadingForm::ApplyLook() {
     for (QLabel *label : {FPlace, FPace, FElapsed, FRead, FWords}) {
         label->setFont(statusFont);
     }
+    QFont noticeFont = ChooseReadingFont(QStringLiteral("Noto Sans CJK SC"), 18);
+    noticeFont.setBold(true);
+    FNotice->setFont(noticeFont);
     FModeButton->setText(settings.Mode() == TFlashSettings::ByWords ? QStringLiteral("按词")
                                                                     : QStringLiteral("按字"));
     FBeepButton->setChecked(settings.BeepOnRefresh());
@@ -197,20 +204,26 @@ int TStepReadingForm::CharsBefore() const {
     return FReading.CharsDone();
 }
 
+QString TStepReadingForm::Notice() const {
+    return FNotice->text();
+}
+
 QString TStepReadingForm::InfoText() const {
-    return QStringList{FTitle->text(), FPlace->text(),   FRead->text(),
-                       FPace->text(),  FElapsed->text(), FWords->text()}
-        .join(QLatin1Char(' '));
+    QStringList parts{FTitle->text(), FPlace->text(),   FRead->text(),
+                      FPace->text(),  FElapsed->text(), FWords->text()};
+    if (FView->End()) {
+        parts << FView->End()->Lines();
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 void TStepReadingForm::Refresh(bool byPace) {
     const TPaceSchedule &schedule = FReading.Schedule();
     const int article = FReading.ArticleIndex();
-    const bool finished = FReading.IsFinished();
+    // Past the article's end the reading stops there, and its result is shown.
+    const std::optional<TArticleEnd> &end = FReading.StopAtEnd();
+    const bool finished = end.has_value();
     const int index = FReading.StepIndex();
-    if (finished && !FReading.IsPaused()) {
-        FReading.Pause(); // the reading time stops with the article
-    }
 
     if (article != FShownArticle) {
         const TArticleDTO &dto = FReading.Article();
@@ -224,7 +237,7 @@ void TStepReadingForm::Refresh(bool byPace) {
             return i >= 0 && i < schedule.Steps.size() ? schedule.Steps[i].Text : QString();
         };
         if (finished) {
-            FView->SetSteps(text(index), QString(), QString());
+            FView->SetSteps(QString(), QString(), QString());
         } else {
             FView->SetSteps(text(index - 1), text(index), text(index + 1));
             const bool movedOn = article == FShownArticle && index == FShownStep + 1;
@@ -247,42 +260,37 @@ void TStepReadingForm::Refresh(bool byPace) {
         FShownFinished = finished;
     }
 
-    // The notice under the current step.
+    // The result at an article's end; a notice in the title band while paused.
+    FView->SetEnd(end);
     QString notice;
     if (schedule.IsEmpty()) {
-        notice = QStringLiteral("本篇没有可读的文字　PgDn 下一篇　Esc 结束");
-    } else if (finished) {
-        const qint64 spent = FReading.ReadingMs() - FArticleStartReadingMs;
-        const QString pace =
-            spent > 0 ? QStringLiteral("　平均 %1 字/分钟")
-                            .arg(std::llround(schedule.TotalChars() * 60000.0 / double(spent)))
-                      : QString();
-        const bool last = article + 1 >= FReading.ArticleCount();
-        notice = QStringLiteral("%1　%2 字　用时 %3%4\n%5")
-                     .arg(last ? QStringLiteral("全部读完") : QStringLiteral("本篇读完"))
-                     .arg(schedule.TotalChars())
-                     .arg(Clock(spent), pace,
-                          last ? QStringLiteral("Home 重读本篇　PgUp 上一篇　Esc 结束")
-                               : QStringLiteral("空格或 PgDn 读下一篇　Home 重读本篇　Esc 结束"));
-    } else if (FReading.IsPaused()) {
+        notice = article + 1 < FReading.ArticleCount()
+                     ? QStringLiteral("本篇没有可读的文字　PgDn 下一篇　Esc 结束")
+                     : QStringLiteral("本篇没有可读的文字　Esc 结束");
+    } else if (!finished && FReading.IsPaused()) {
         notice = QStringLiteral("已暂停　空格继续");
     }
-    FView->SetNotice(notice);
+    FNotice->setText(notice);
 
     const int total = std::max(1, schedule.TotalChars());
     FProgress->setRange(0, total);
     FProgress->setValue(FReading.CharsDone());
     FRead->setText(QStringLiteral("%1/%2 字").arg(FReading.CharsDone()).arg(schedule.TotalChars()));
     FPace->setText(QStringLiteral("速度 %1 字/分钟").arg(PaceCpm(FReading.Settings().Rate())));
-    FElapsed->setText(QStringLiteral("用时 %1").arg(Clock(FReading.ReadingMs())));
+    FElapsed->setText(QStringLiteral("用时 %1").arg(ReadingClockText(FReading.ReadingMs())));
     FWords->setText(QStringLiteral("每步 %1 %2 · %3 行")
                         .arg(FReading.Settings().ExtractWordCount())
                         .arg(FReading.Settings().Mode() == TFlashSettings::ByWords
                                  ? QStringLiteral("词")
                                  : QStringLiteral("字"))
                         .arg(FReading.Settings().LineCount()));
-    FPauseButton->setText(FReading.IsPaused() && !finished ? QStringLiteral("继续")
-                                                           : QStringLiteral("暂停"));
+    FPauseButton->setText(FReading.IsPaused() ? QStringLiteral("继续") : QStringLiteral("暂停"));
+    // Only buttons that lead somewhere: no pausing at an end, no article beyond the list.
+    const bool hasNext = article + 1 < FReading.ArticleCount();
+    FPauseButton->setVisible(!finished);
+    FNextStepButton->setVisible(!finished || hasNext);
+    FPreviousArticleButton->setVisible(article > 0);
+    FNextArticleButton->setVisible(hasNext);
     // Readable state for whoever drives the window (tests, measurements).
     setProperty("positionMs", FReading.PositionMs());
     setProperty("totalMs", schedule.TotalMs());
@@ -313,6 +321,10 @@ void TStepReadingForm::TogglePause() {
 }
 
 void TStepReadingForm::NextStep() {
+    if (FReading.IsFinished()) {
+        NextArticle(); // past the end, as the space bar: on to the next article, if any
+        return;
+    }
     Act(&TStepReading::NextStep);
 }
 
@@ -328,8 +340,7 @@ void TStepReadingForm::ArticleStart() {
     const bool finished = FReading.IsFinished();
     FReading.ArticleStart();
     if (finished) {
-        FArticleStartReadingMs = FReading.ReadingMs();
-        FReading.Play();
+        FReading.Play(); // reading the article again
     }
     Refresh();
 }
@@ -339,7 +350,6 @@ void TStepReadingForm::OpenArticle(int index) {
         return;
     }
     FReading.OpenArticle(index);
-    FArticleStartReadingMs = FReading.ReadingMs();
     FReading.Play(); // a new article starts at once
     Refresh();
 }

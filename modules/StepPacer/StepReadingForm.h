@@ -18,6 +18,9 @@ class TStepView;
 //   Backspace back to the start of the sentence, Home start of the article, PgUp/PgDn
 //   previous/next article, ↑/↓ or +/− pace, [ ] words a step, M words or characters,
 //   F11 full screen, Esc ends the reading.
+// At the end of each article the reading stops and the field shows what was read (the same
+// result as line reading's, TArticleEnd); Space, → or PgDn go on to the next article. The
+// buttons 上一篇 and 下一篇 show only where there is an article to go to.
 class TStepReadingForm : public QDialog {
     Q_OBJECT
 
@@ -43,6 +46,8 @@ public:
     }
     // The title band and status texts, joined.
     QString InfoText() const;
+    // The notice in the title band (paused, an article without text); empty while reading.
+    QString Notice() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -81,12 +86,16 @@ private:
     TStepView *FView = nullptr;
     QLabel *FTitle = nullptr;
     QLabel *FPlace = nullptr;
+    QLabel *FNotice = nullptr;
     QLabel *FPace = nullptr;
     QLabel *FWords = nullptr;
     QLabel *FElapsed = nullptr;
     QLabel *FRead = nullptr;
     QProgressBar *FProgress = nullptr;
     QToolButton *FPauseButton = nullptr;
+    QToolButton *FNextStepButton = nullptr;
+    QToolButton *FPreviousArticleButton = nullptr;
+    QToolButton *FNextArticleButton = nullptr;
     QToolButton *FModeButton = nullptr;
     QToolButton *FBeepButton = nullptr;
     QTimer FStepTimer;
@@ -96,7 +105,6 @@ private:
     int FShownArticle = -1;
     bool FShownFinished = false;
     bool FStarted = false; // shown once: the reading's clock runs
-    qint64 FArticleStartReadingMs = 0;
     qint64 FLastLateMs = 0;
     qint64 FMaxLateMs = 0;
     qint64 FLateSumMs = 0;

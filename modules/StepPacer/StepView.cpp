@@ -1,5 +1,7 @@
 #include "StepView.h"
 
+#include "modules/PacerKit/ArticleEndPanel.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -37,9 +39,10 @@ void TStepView::SetSteps(const QString &previous, const QString &current, const 
     update();
 }
 
-void TStepView::SetNotice(const QString &notice) {
-    if (notice != FNotice) {
-        FNotice = notice;
+void TStepView::SetEnd(const std::optional<TArticleEnd> &end) {
+    const bool same = end.has_value() == FEnd.has_value() && (!end || end->Text() == FEnd->Text());
+    if (!same) {
+        FEnd = end;
         update();
     }
 }
@@ -48,6 +51,10 @@ void TStepView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), FBackground);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    if (FEnd) {
+        PaintArticleEnd(painter, rect(), *FEnd, FFont, FText, FBackground);
+        return;
+    }
 
     // The current step's box: as many lines as a step has, centred, never moving.
     const QFontMetrics metrics(FFont);
@@ -70,16 +77,6 @@ void TStepView::paintEvent(QPaintEvent *) {
     painter.setPen(dim);
     painter.drawText(QRect(margin, current.top() - smallBox, current.width(), smallBox),
                      Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, FPrevious);
-    if (FNotice.isEmpty()) {
-        painter.drawText(QRect(margin, current.bottom(), current.width(), smallBox),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FNext);
-    } else {
-        QFont noticeFont = small;
-        noticeFont.setPixelSize(std::max(14, FFont.pixelSize() * 45 / 100));
-        painter.setFont(noticeFont);
-        painter.setPen(Mix(FText, FBackground, 0.7));
-        painter.drawText(QRect(margin, current.bottom() + lineHeight / 4, current.width(),
-                               height() - current.bottom()),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FNotice);
-    }
+    painter.drawText(QRect(margin, current.bottom(), current.width(), smallBox),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FNext);
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "modules/PacerKit/ReadingResult.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
 
+#include <optional>
+
 // The reading field of follow reading: the current step at one fixed place in the middle,
 // the step before it above and the step after it below, smaller and dimmed, so the eye keeps
-// its place. A notice (paused, article finished) is drawn in place of the next step.
+// its place, also while the reading is paused; at an article's end the field shows the result
+// of the reading instead.
 class TStepView : public QWidget {
     Q_OBJECT
 
@@ -15,11 +20,11 @@ public:
 
     void SetLook(const QFont &font, const QColor &text, const QColor &background, int lineCount);
     void SetSteps(const QString &previous, const QString &current, const QString &next);
-    void SetNotice(const QString &notice);
+    void SetEnd(const std::optional<TArticleEnd> &end);
     QString Previous() const { return FPrevious; }
     QString Current() const { return FCurrent; }
     QString Next() const { return FNext; }
-    QString Notice() const { return FNotice; }
+    const std::optional<TArticleEnd> &End() const { return FEnd; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -29,5 +34,6 @@ private:
     QColor FText = Qt::black;
     QColor FBackground = Qt::white;
     int FLineCount = 1;
-    QString FPrevious, FCurrent, FNext, FNotice;
+    QString FPrevious, FCurrent, FNext;
+    std::optional<TArticleEnd> FEnd;
 };

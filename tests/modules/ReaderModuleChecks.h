@@ -54,6 +54,26 @@ inline void ClickButton(QWidget *window, const QString &caption) {
     QFAIL(qPrintable(QStringLiteral("no button ") + caption));
 }
 
+// The captions of the buttons the window offers now (those on screen).
+inline QStringList OfferedButtons(QWidget *window) {
+    QStringList captions;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (button->isVisible()) {
+            captions.append(button->text());
+        }
+    }
+    return captions;
+}
+
+// The articles of a reading of `count`, taken from ThreeArticles in turn.
+inline TArticleDTOList ArticlesOf(int count) {
+    TArticleDTOList articles;
+    for (int i = 0; i < count; ++i) {
+        articles.append(ThreeArticles.at(i % ThreeArticles.size()));
+    }
+    return articles;
+}
+
 // 全屏 fills the screen, F11 leaves it again, and 结束 closes the window.
 inline void CheckFullScreenThenEnd(QWidget *window) {
     ClickButton(window, QStringLiteral("全屏"));

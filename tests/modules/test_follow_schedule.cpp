@@ -104,6 +104,8 @@ private slots:
     void longPhrasesShareOutEvenly_data();
     void longPhrasesShareOutEvenly();
     void linesPerStep();
+    void shortStepsTakeFewerLines_data();
+    void shortStepsTakeFewerLines();
     void verseLinesStayTogether();
     void blankAndSignOnlyParagraphsGiveNoStep();
 
@@ -470,6 +472,45 @@ void TestFollowSchedule::linesPerStep() {
     QCOMPARE(lines.size(), 2);
     // About equal halves.
     QVERIFY(qAbs(CountReadingChars(lines[0]) - CountReadingChars(lines[1])) <= 4);
+}
+
+void TestFollowSchedule::shortStepsTakeFewerLines_data() {
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<int>("perStep");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("byCharacters");
+    QTest::addColumn<QStringList>("steps");
+    // A line holds a full step's share (10 words over 3 lines: 4), so a short sentence is one
+    // line, not three short ones ("我在 / 图书馆 / 看书。").
+    QTest::newRow("a short sentence, one line")
+        << Prose[0] << 10 << 3 << false
+        << QStringList{QStringLiteral("我在图书馆看书。"),
+                       QStringLiteral("中华人民共和国\n成立于1949年\n10月1日！")};
+    QTest::newRow("clauses of two lines, a sentence of one")
+        << Prose[2] << 10 << 3 << false
+        << QStringList{QStringLiteral("读书使人充实，\n讨论使人机智，"),
+                       QStringLiteral("笔记使人准确。"), QStringLiteral("你读过《红楼梦》吗？")};
+    QTest::newRow("a catalogue message")
+        << Catalogue[1] << 10 << 3 << false
+        << QStringList{QStringLiteral("您可以借由传递“--help”\n给子命令来"),
+                       QStringLiteral("查找子命令专属\n的选项信息。")};
+    // By characters, 8 over 2 lines: 4 a line; a longer word stays whole on its line.
+    QTest::newRow("by characters")
+        << Prose[0] << 8 << 2 << true
+        << QStringList{QStringLiteral("我在图书馆\n看书。"), QStringLiteral("中华人民共和国"),
+                       QStringLiteral("成立于\n1949年"), QStringLiteral("10月1日！")};
+}
+
+void TestFollowSchedule::shortStepsTakeFewerLines() {
+    QFETCH(QString, paragraph);
+    QFETCH(int, perStep);
+    QFETCH(int, lines);
+    QFETCH(bool, byCharacters);
+    QFETCH(QStringList, steps);
+    const TWordCutter cutter;
+    const TPaceSchedule schedule =
+        BuildFollowSchedule({paragraph}, TFollowOptions{perStep, lines, byCharacters}, cutter, 300);
+    QCOMPARE(StepTexts(schedule), steps);
 }
 
 void TestFollowSchedule::verseLinesStayTogether() {

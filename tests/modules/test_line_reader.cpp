@@ -2,6 +2,7 @@
 // contract as the program loads it.
 #include "modules/LinePacer/LineReaderWindow.h"
 #include "modules/PacerKit/PaceScale.h"
+#include "modules/PacerKit/ReadingChars.h"
 #include "reading/ReaderService.h"
 #include "tests/modules/ReaderModuleChecks.h"
 
@@ -23,6 +24,40 @@ struct TReader {
     }
     void Key(int key) { QTest::keyClick(Window.get(), Qt::Key(key)); }
 
+    TBlockSettings Settings;
+    std::unique_ptr<TLineReaderWindow> Window;
+};
+
+// A window whose clocks are the test's: time stands still until the test moves it, so the
+// figures of a reading are exact whatever the machine's load.
+struct TTimedReader {
+    explicit TTimedReader(
+        const TArticleDTOList &articles, int article = 0,
+        const QString &config = QStringLiteral(R"(<blockConfig rate="47" beepOnRefresh="0"/>)"))
+        : Articles(articles), Settings(config),
+          Window(std::make_unique<TLineReaderWindow>(Articles, Settings, nullptr,
+                                                     [this] { return Now; })) {
+        Window->GoToArticle(article);
+        Window->resize(900, 600);
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    }
+    void Key(int key) { QTest::keyClick(Window.get(), Qt::Key(key)); }
+    qint64 TotalMs() const { return Window->Schedule().Pace.TotalMs(); }
+    // Reads the article on screen to its end, pausing for a minute halfway.
+    void ReadToTheEnd() {
+        const qint64 half = (TotalMs() - Window->PositionMs()) / 2;
+        Now += half;
+        Key(Qt::Key_Space);
+        QVERIFY(Window->IsPaused());
+        Now += 60000; // a pause is no reading time
+        Key(Qt::Key_Space);
+        Now += TotalMs() - Window->PositionMs();
+        QTRY_VERIFY(Window->IsFinished());
+    }
+
+    qint64 Now = 1000;
+    TArticleDTOList Articles;
     TBlockSettings Settings;
     std::unique_ptr<TLineReaderWindow> Window;
 };
@@ -51,6 +86,15 @@ private slots:
     void settingsComeBackAsTheyCame_data();
     void settingsComeBackAsTheyCame();
     void infoOnScreen();
+    void articleEndShowsWhatWasRead_data();
+    void articleEndShowsWhatWasRead();
+    void keysAtAnArticleEnd_data();
+    void keysAtAnArticleEnd();
+    void lastArticleEndsWithTheWholeReading_data();
+    void lastArticleEndsWithTheWholeReading();
+    void articleButtonsOnlyWhereAnArticleIs();
+    void everyButtonAtAnEndDoesSomething_data();
+    void everyButtonAtAnEndDoesSomething();
     void buttonsDoWhatTheKeysDo();
     void moduleThroughTheContract();
 };
@@ -130,7 +174,8 @@ void TestLineReader::firstStepShowsAtOnceAndPauseStopsTheClock() {
 }
 
 void TestLineReader::pacedReadingGoesThroughTheListAtItsPace() {
-    // The top pace over two short poems: about half a second each.
+    // The top pace over two short poems: about half a second each, the reader going on at
+    // the end of the first at once.
     const TArticleDTOList poems{ThreeArticles.at(2), ThreeArticles.at(2)};
     QElapsedTimer clock;
     clock.start();
@@ -138,7 +183,16 @@ void TestLineReader::pacedReadingGoesThroughTheListAtItsPace() {
     const qint64 articleMs = reader.Window->Schedule().Pace.TotalMs();
     QCOMPARE(articleMs, std::llround(24 * 60000.0 / PaceCpm(48))); // 24 characters each
     QTRY_VERIFY_WITH_TIMEOUT(reader.Window->IsFinished(), 10000);
-    const qint64 took = clock.elapsed();
+    // The reading waits at the article's end, as follow reading does.
+    QCOMPARE(reader.Window->ArticleIndex(), 0);
+    QVERIFY(reader.Window->IsPaused());
+    QTest::qWait(2 * articleMs);
+    QCOMPARE(reader.Window->ArticleIndex(), 0);
+    QVERIFY(reader.Window->InfoText().contains(QStringLiteral("本篇读完")));
+    const qint64 waited = clock.elapsed();
+    reader.Key(Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(reader.Window->IsFinished(), 10000);
+    const qint64 took = clock.elapsed() - waited + articleMs; // the wait at the end left out
     QCOMPARE(reader.Window->ArticleIndex(), 1);
     // Never faster than the pace, and not much slower.
     QVERIFY2(took >= 2 * articleMs, qPrintable(QString::number(took)));
@@ -206,6 +260,213 @@ void TestLineReader::infoOnScreen() {
           QStringLiteral("%1 字/分钟").arg(PaceCpm(6)), QStringLiteral("用时 00:0"),
           QStringLiteral("本篇 0/")}) {
         QVERIFY2(info.contains(part), qPrintable(info + QStringLiteral(" lacks ") + part));
+    }
+}
+
+void TestLineReader::articleEndShowsWhatWasRead_data() {
+    QTest::addColumn<int>("count");   // articles in the reading
+    QTest::addColumn<int>("article"); // the one read to its end
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("the only article") << 1 << 0 << "全部读完"
+                                      << "Home 重读本篇　Esc 结束";
+    QTest::newRow("the first of three") << 3 << 0 << "本篇读完"
+                                        << "空格或 PgDn 下一篇　Home 重读本篇　Esc 结束";
+    QTest::newRow("the middle of three")
+        << 3 << 1 << "本篇读完"
+        << "空格或 PgDn 下一篇　PgUp 上一篇　Home 重读本篇　Esc 结束";
+    QTest::newRow("the last of three") << 3 << 2 << "全部读完"
+                                       << "PgUp 上一篇　Home 重读本篇　Esc 结束";
+}
+
+void TestLineReader::articleEndShowsWhatWasRead() {
+    QFETCH(int, count);
+    QFETCH(int, article);
+    QFETCH(QString, heading);
+    QFETCH(QString, keys);
+    TTimedReader reader(ArticlesOf(count), article);
+    const qint64 totalMs = reader.TotalMs();
+    reader.ReadToTheEnd();
+
+    // The reading stops at the end: the clock and the reading time stand still.
+    QVERIFY(reader.Window->IsPaused());
+    QCOMPARE(reader.Window->ArticleIndex(), article);
+    reader.Now += 5000;
+    QTest::qWait(100);
+    QCOMPARE(reader.Window->ArticleIndex(), article);
+    QVERIFY(reader.Window->End().has_value());
+    const TArticleEnd &end = *reader.Window->End();
+    // 字数 as the library counts the article, 用时 without the minute's pause, and the pace
+    // reached: the set pace, since the reading kept it.
+    const int chars = CountReadingChars(reader.Articles.at(article).Lines.join(u'\n'));
+    QCOMPARE(end.Read.Chars, chars);
+    QCOMPARE(end.Read.ReadingMs, totalMs);
+    QCOMPARE(end.Read.Cpm(), std::llround(chars * 60000.0 / double(totalMs)));
+    QVERIFY(qAbs(end.Read.Cpm() - reader.Window->Cpm()) <= 1); // the time rounded to a ms
+    QCOMPARE(end.Heading(), heading);
+    QCOMPARE(end.KeysLine(), keys);
+    const QString info = reader.Window->InfoText();
+    for (const QString &part : {heading, QStringLiteral("字数 %1").arg(chars),
+                                QStringLiteral("速度 %1 字/分钟").arg(end.Read.Cpm()), keys}) {
+        QVERIFY2(info.contains(part), qPrintable(info + QStringLiteral(" lacks ") + part));
+    }
+    // No 继续 that does nothing: the pause button is gone while the result shows.
+    QVERIFY(!OfferedButtons(reader.Window.get()).contains(QStringLiteral("继续")));
+    QVERIFY(!OfferedButtons(reader.Window.get()).contains(QStringLiteral("暂停")));
+}
+
+void TestLineReader::keysAtAnArticleEnd_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("article"); // read to its end
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("after");  // the article then
+    QTest::addColumn<int>("step");   // its step (-1: the last)
+    QTest::addColumn<bool>("ended"); // the result still shows
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("Space: the next") << 3 << 0 << int(Qt::Key_Space) << 1 << 0 << false << false;
+    QTest::newRow("PgDn: the next") << 3 << 1 << int(Qt::Key_PageDown) << 2 << 0 << false << false;
+    QTest::newRow("→: the next") << 3 << 0 << int(Qt::Key_Right) << 1 << 0 << false << false;
+    QTest::newRow("PgUp: the one before")
+        << 3 << 1 << int(Qt::Key_PageUp) << 0 << 0 << false << false;
+    QTest::newRow("Home: this one again")
+        << 3 << 1 << int(Qt::Key_Home) << 1 << 0 << false << false;
+    QTest::newRow("←: its last step, waiting")
+        << 3 << 1 << int(Qt::Key_Left) << 1 << -1 << false << true;
+    QTest::newRow("Space at the last: stays")
+        << 3 << 2 << int(Qt::Key_Space) << 2 << -1 << true << true;
+    QTest::newRow("PgDn at the last: stays")
+        << 3 << 2 << int(Qt::Key_PageDown) << 2 << -1 << true << true;
+    QTest::newRow("PgUp with one article: stays")
+        << 1 << 0 << int(Qt::Key_PageUp) << 0 << -1 << true << true;
+    QTest::newRow("Home with one article: again")
+        << 1 << 0 << int(Qt::Key_Home) << 0 << 0 << false << false;
+}
+
+void TestLineReader::keysAtAnArticleEnd() {
+    QFETCH(int, count);
+    QFETCH(int, article);
+    QFETCH(int, key);
+    QFETCH(int, after);
+    QFETCH(int, step);
+    QFETCH(bool, ended);
+    QFETCH(bool, paused);
+    TTimedReader reader(ArticlesOf(count), article);
+    reader.ReadToTheEnd();
+
+    reader.Key(key);
+
+    QCOMPARE(reader.Window->ArticleIndex(), after);
+    const int last = static_cast<int>(reader.Window->Schedule().Pace.Steps.size()) - 1;
+    QCOMPARE(reader.Window->StepIndex(), step < 0 ? last : step);
+    QCOMPARE(reader.Window->IsFinished(), ended);
+    QCOMPARE(reader.Window->End().has_value(), ended);
+    QCOMPARE(reader.Window->IsPaused(), paused);
+    if (!paused) {
+        // Reading on: the clock runs from the step shown.
+        const qint64 at = reader.Window->PositionMs();
+        reader.Now += 10;
+        QCOMPARE(reader.Window->PositionMs(), at + 10);
+    }
+}
+
+void TestLineReader::lastArticleEndsWithTheWholeReading_data() {
+    QTest::addColumn<bool>("skipSecond"); // PgDn halfway through the second article
+    QTest::addColumn<QString>("articles");
+    QTest::newRow("all read") << false << "本次读完 3 篇　";
+    QTest::newRow("one passed over") << true << "本次读完 2 篇（共 3 篇）　";
+}
+
+void TestLineReader::lastArticleEndsWithTheWholeReading() {
+    QFETCH(bool, skipSecond);
+    QFETCH(QString, articles);
+    TTimedReader reader(ThreeArticles);
+    int chars = 0;
+    qint64 ms = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1 && skipSecond) {
+            reader.Now += reader.TotalMs() / 2;
+            reader.Key(Qt::Key_PageDown); // its time and characters are not in the summary
+            continue;
+        }
+        ms += reader.TotalMs();
+        reader.ReadToTheEnd();
+        chars += reader.Window->End()->Read.Chars;
+        QCOMPARE(reader.Window->End()->WholeLine().isEmpty(), i < 2);
+        reader.Key(Qt::Key_Space);
+    }
+    QCOMPARE(reader.Window->ArticleIndex(), 2);
+    const TArticleEnd &end = *reader.Window->End();
+    QCOMPARE(end.Heading(), QStringLiteral("全部读完"));
+    QCOMPARE(end.Whole.Chars, chars);
+    QCOMPARE(end.Whole.ReadingMs, ms);
+    const QString whole = articles + QStringLiteral("字数 %1　用时 %2　速度 %3 字/分钟")
+                                         .arg(chars)
+                                         .arg(ReadingClockText(ms))
+                                         .arg(std::llround(chars * 60000.0 / double(ms)));
+    QCOMPARE(end.WholeLine(), whole);
+    QVERIFY(reader.Window->InfoText().contains(whole));
+}
+
+void TestLineReader::articleButtonsOnlyWhereAnArticleIs() {
+    const QString previous = QStringLiteral("◀ 上一篇");
+    const QString next = QStringLiteral("下一篇 ▶");
+    TTimedReader one(ArticlesOf(1));
+    QVERIFY(!OfferedButtons(one.Window.get()).contains(previous));
+    QVERIFY(!OfferedButtons(one.Window.get()).contains(next));
+    QVERIFY(!one.Window->InfoText().contains(QStringLiteral("PgUp")));
+    QVERIFY(!one.Window->InfoText().contains(QStringLiteral("PgDn")));
+
+    TTimedReader three(ThreeArticles);
+    const auto offered = [&three](const QString &caption) {
+        return OfferedButtons(three.Window.get()).contains(caption);
+    };
+    QVERIFY(!offered(previous));
+    QVERIFY(offered(next));
+    ClickButton(three.Window.get(), next);
+    QCOMPARE(three.Window->ArticleIndex(), 1);
+    QVERIFY(offered(previous) && offered(next));
+    ClickButton(three.Window.get(), next);
+    QCOMPARE(three.Window->ArticleIndex(), 2);
+    QVERIFY(offered(previous));
+    QVERIFY(!offered(next));
+    ClickButton(three.Window.get(), previous);
+    QCOMPARE(three.Window->ArticleIndex(), 1);
+}
+
+void TestLineReader::everyButtonAtAnEndDoesSomething_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("article");
+    QTest::newRow("one article") << 1 << 0;
+    QTest::newRow("first of three") << 3 << 0;
+    QTest::newRow("last of three") << 3 << 2;
+}
+
+void TestLineReader::everyButtonAtAnEndDoesSomething() {
+    QFETCH(int, count);
+    QFETCH(int, article);
+    QStringList captions;
+    {
+        TTimedReader reader(ArticlesOf(count), article);
+        reader.ReadToTheEnd();
+        captions = OfferedButtons(reader.Window.get());
+    }
+    QVERIFY(!captions.isEmpty());
+    for (const QString &caption : captions) {
+        TTimedReader reader(ArticlesOf(count), article);
+        reader.ReadToTheEnd();
+        const auto state = [&reader] {
+            return QStringList{QString::number(reader.Window->ArticleIndex()),
+                               QString::number(reader.Window->StepIndex()),
+                               QString::number(reader.Window->IsFinished()),
+                               QString::number(reader.Window->IsPaused()),
+                               QString::number(reader.Window->isVisible()),
+                               QString::number(int(reader.Window->windowState())),
+                               reader.Settings.Text()};
+        };
+        const QStringList before = state();
+        ClickButton(reader.Window.get(), caption);
+        QTest::qWait(20);
+        QVERIFY2(state() != before, qPrintable(caption + QStringLiteral(" does nothing")));
     }
 }
 

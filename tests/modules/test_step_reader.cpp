@@ -1,6 +1,7 @@
 // The follow-reading window, driven by its keys offscreen on a clock the test moves, and the
 // module through the reader contract as the program loads it.
 #include "modules/PacerKit/PaceScale.h"
+#include "modules/PacerKit/ReadingChars.h"
 #include "modules/StepPacer/StepReading.h"
 #include "modules/StepPacer/StepReadingForm.h"
 #include "modules/StepPacer/StepView.h"
@@ -37,6 +38,17 @@ struct TReader {
     }
     void Key(int key) { QTest::keyClick(Window.get(), Qt::Key(key)); }
     const TPaceStep &Step(int index) const { return Reading.Schedule().Steps.at(index); }
+    qint64 TotalMs() const { return Reading.Schedule().TotalMs(); }
+    // Reads the article on screen to its end, pausing for a minute halfway.
+    void ReadToTheEnd() {
+        Now += (TotalMs() - Window->PositionMs()) / 2;
+        Key(Qt::Key_Space);
+        QVERIFY(Window->IsPaused());
+        Now += 60000; // a pause is no reading time
+        Key(Qt::Key_Space);
+        Now += TotalMs() - Window->PositionMs();
+        QTRY_VERIFY(View->End().has_value());
+    }
 
     qint64 Now = 1000;
     TArticleDTOList Articles; // the reading reads them where they are: kept here
@@ -60,6 +72,15 @@ private slots:
     void theClockSaysWhichStepShows();
     void pauseStopsTheClock();
     void articleEndPausesAndSpaceGoesOn();
+    void articleEndShowsWhatWasRead_data();
+    void articleEndShowsWhatWasRead();
+    void keysAtAnArticleEnd_data();
+    void keysAtAnArticleEnd();
+    void lastArticleEndsWithTheWholeReading_data();
+    void lastArticleEndsWithTheWholeReading();
+    void articleButtonsOnlyWhereAnArticleIs();
+    void everyButtonAtAnEndDoesSomething_data();
+    void everyButtonAtAnEndDoesSomething();
     void realClockKeepsThePace();
     void settingsComeBackAsTheyCame_data();
     void settingsComeBackAsTheyCame();
@@ -154,7 +175,7 @@ void TestStepReader::firstStepShowsAtOnceWithItsNeighboursDimmed() {
     QCOMPARE(reader.View->Current(), reader.Step(0).Text);
     QCOMPARE(reader.View->Previous(), QString());
     QCOMPARE(reader.View->Next(), reader.Step(1).Text);
-    QCOMPARE(reader.View->Notice(), QString());
+    QCOMPARE(reader.Window->Notice(), QString());
 
     reader.Key(Qt::Key_Right);
     QCOMPARE(reader.View->Previous(), reader.Step(0).Text);
@@ -201,7 +222,11 @@ void TestStepReader::pauseStopsTheClock() {
     QTRY_COMPARE(reader.Window->StepIndex(), 1);
     reader.Key(Qt::Key_Space);
     QVERIFY(reader.Window->IsPaused());
-    QVERIFY(reader.View->Notice().contains(QStringLiteral("已暂停")));
+    QVERIFY(reader.Window->Notice().contains(QStringLiteral("已暂停")));
+    // The notice stands in the title band: the steps around the paused one stay in view.
+    QCOMPARE(reader.View->Previous(), reader.Step(0).Text);
+    QCOMPARE(reader.View->Current(), reader.Step(1).Text);
+    QCOMPARE(reader.View->Next(), reader.Step(2).Text);
     const qint64 held = reader.Window->PositionMs();
     reader.Now += 60000;
     QTest::qWait(300);
@@ -213,7 +238,7 @@ void TestStepReader::pauseStopsTheClock() {
     QVERIFY(reader.Window->IsPaused());
     reader.Key(Qt::Key_Space);
     QVERIFY(!reader.Window->IsPaused());
-    QCOMPARE(reader.View->Notice(), QString());
+    QCOMPARE(reader.Window->Notice(), QString());
     reader.Now += 1;
     QTest::qWait(50);
     QCOMPARE(reader.Window->PositionMs(), reader.Step(2).StartMs + 1);
@@ -226,11 +251,10 @@ void TestStepReader::articleEndPausesAndSpaceGoesOn() {
     reader.Now += total;
     QTRY_VERIFY(reader.Reading.IsFinished());
     QTRY_VERIFY(reader.Window->IsPaused()); // the reading time stops with the article
-    QTRY_VERIFY(reader.View->Notice().contains(QStringLiteral("本篇读完")));
-    QVERIFY(reader.View->Notice().contains(
-        QStringLiteral("%1 字").arg(reader.Reading.Schedule().TotalChars())));
-    // The last step stays in view over the notice.
-    QCOMPARE(reader.View->Previous(), reader.Step(reader.Reading.Schedule().Steps.size() - 1).Text);
+    QTRY_VERIFY(reader.View->End().has_value());
+    QCOMPARE(reader.View->End()->Heading(), QStringLiteral("本篇读完"));
+    QVERIFY(reader.View->End()->Text().contains(
+        QStringLiteral("字数 %1").arg(reader.Reading.Schedule().TotalChars())));
     QCOMPARE(reader.Window->CharsBefore(), reader.Reading.Schedule().TotalChars());
 
     reader.Key(Qt::Key_Space);
@@ -238,13 +262,221 @@ void TestStepReader::articleEndPausesAndSpaceGoesOn() {
     QCOMPARE(reader.Window->StepIndex(), 0);
     QVERIFY(!reader.Window->IsPaused());
     reader.Now += reader.Reading.Schedule().TotalMs();
-    QTRY_VERIFY(reader.View->Notice().contains(QStringLiteral("全部读完")));
+    QTRY_VERIFY(reader.View->End().has_value());
+    QCOMPARE(reader.View->End()->Heading(), QStringLiteral("全部读完"));
     // At the end of the list Space does nothing more; Home reads the article again.
     reader.Key(Qt::Key_Space);
     QCOMPARE(reader.Window->ArticleIndex(), 1);
     reader.Key(Qt::Key_Home);
     QCOMPARE(reader.Window->StepIndex(), 0);
     QVERIFY(!reader.Window->IsPaused());
+}
+
+void TestStepReader::articleEndShowsWhatWasRead_data() {
+    QTest::addColumn<int>("count");   // articles in the reading
+    QTest::addColumn<int>("article"); // the one read to its end
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("the only article") << 1 << 0 << "全部读完"
+                                      << "Home 重读本篇　Esc 结束";
+    QTest::newRow("the first of three") << 3 << 0 << "本篇读完"
+                                        << "空格或 PgDn 下一篇　Home 重读本篇　Esc 结束";
+    QTest::newRow("the middle of three")
+        << 3 << 1 << "本篇读完"
+        << "空格或 PgDn 下一篇　PgUp 上一篇　Home 重读本篇　Esc 结束";
+    QTest::newRow("the last of three") << 3 << 2 << "全部读完"
+                                       << "PgUp 上一篇　Home 重读本篇　Esc 结束";
+}
+
+void TestStepReader::articleEndShowsWhatWasRead() {
+    QFETCH(int, count);
+    QFETCH(int, article);
+    QFETCH(QString, heading);
+    QFETCH(QString, keys);
+    TReader reader(QStringLiteral(R"(<flashConfig rate="20" beepOnRefresh="0"/>)"),
+                   ArticlesOf(count), article);
+    const qint64 totalMs = reader.TotalMs();
+    reader.ReadToTheEnd();
+
+    // The reading stops at the end: the clock and the reading time stand still.
+    QVERIFY(reader.Window->IsPaused());
+    const qint64 spent = reader.Reading.ReadingMs();
+    reader.Now += 5000;
+    QTest::qWait(300);
+    QCOMPARE(reader.Reading.ReadingMs(), spent);
+    QCOMPARE(reader.Window->ArticleIndex(), article);
+    const TArticleEnd &end = *reader.View->End();
+    // 字数 as the library counts the article, 用时 without the minute's pause, and the pace
+    // reached: the set pace, since the reading kept it.
+    const int chars = CountReadingChars(reader.Articles.at(article).Lines.join(u'\n'));
+    QCOMPARE(end.Read.Chars, chars);
+    QCOMPARE(end.Read.ReadingMs, totalMs);
+    QCOMPARE(end.Read.Cpm(), std::llround(chars * 60000.0 / double(totalMs)));
+    QVERIFY(qAbs(end.Read.Cpm() - reader.Window->Cpm()) <= 1); // the time rounded to a ms
+    QCOMPARE(end.Heading(), heading);
+    QCOMPARE(end.KeysLine(), keys);
+    // The field shows the result alone: no step, no notice beside it.
+    QCOMPARE(reader.View->Current(), QString());
+    QCOMPARE(reader.Window->Notice(), QString());
+    QVERIFY(!OfferedButtons(reader.Window.get()).contains(QStringLiteral("继续")));
+    QVERIFY(!OfferedButtons(reader.Window.get()).contains(QStringLiteral("暂停")));
+}
+
+void TestStepReader::keysAtAnArticleEnd_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("article"); // read to its end
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("after");  // the article then
+    QTest::addColumn<int>("step");   // its step (-1: the last)
+    QTest::addColumn<bool>("ended"); // the result still shows
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("Space: the next") << 3 << 0 << int(Qt::Key_Space) << 1 << 0 << false << false;
+    QTest::newRow("PgDn: the next") << 3 << 1 << int(Qt::Key_PageDown) << 2 << 0 << false << false;
+    QTest::newRow("→: the next") << 3 << 0 << int(Qt::Key_Right) << 1 << 0 << false << false;
+    QTest::newRow("PgUp: the one before")
+        << 3 << 1 << int(Qt::Key_PageUp) << 0 << 0 << false << false;
+    QTest::newRow("Home: this one again")
+        << 3 << 1 << int(Qt::Key_Home) << 1 << 0 << false << false;
+    QTest::newRow("←: its last step, waiting")
+        << 3 << 1 << int(Qt::Key_Left) << 1 << -1 << false << true;
+    QTest::newRow("Space at the last: stays")
+        << 3 << 2 << int(Qt::Key_Space) << 2 << -1 << true << true;
+    QTest::newRow("PgDn at the last: stays")
+        << 3 << 2 << int(Qt::Key_PageDown) << 2 << -1 << true << true;
+    QTest::newRow("PgUp with one article: stays")
+        << 1 << 0 << int(Qt::Key_PageUp) << 0 << -1 << true << true;
+    QTest::newRow("Home with one article: again")
+        << 1 << 0 << int(Qt::Key_Home) << 0 << 0 << false << false;
+}
+
+void TestStepReader::keysAtAnArticleEnd() {
+    QFETCH(int, count);
+    QFETCH(int, article);
+    QFETCH(int, key);
+    QFETCH(int, after);
+    QFETCH(int, step);
+    QFETCH(bool, ended);
+    QFETCH(bool, paused);
+    TReader reader(QStringLiteral(R"(<flashConfig rate="20" beepOnRefresh="0"/>)"),
+                   ArticlesOf(count), article);
+    reader.ReadToTheEnd();
+
+    reader.Key(key);
+
+    QCOMPARE(reader.Window->ArticleIndex(), after);
+    const int last = static_cast<int>(reader.Reading.Schedule().Steps.size()) - 1;
+    QCOMPARE(reader.Window->StepIndex(), step < 0 ? last : step);
+    QCOMPARE(reader.View->End().has_value(), ended);
+    QCOMPARE(reader.Window->IsPaused(), paused);
+    if (!ended) {
+        QCOMPARE(reader.View->Current(), reader.Step(reader.Window->StepIndex()).Text);
+    }
+    if (!paused) {
+        // Reading on: the clock runs from the step shown.
+        const qint64 at = reader.Window->PositionMs();
+        reader.Now += 10;
+        QCOMPARE(reader.Window->PositionMs(), at + 10);
+    }
+}
+
+void TestStepReader::lastArticleEndsWithTheWholeReading_data() {
+    QTest::addColumn<bool>("skipSecond"); // PgDn halfway through the second article
+    QTest::addColumn<QString>("articles");
+    QTest::newRow("all read") << false << "本次读完 3 篇　";
+    QTest::newRow("one passed over") << true << "本次读完 2 篇（共 3 篇）　";
+}
+
+void TestStepReader::lastArticleEndsWithTheWholeReading() {
+    QFETCH(bool, skipSecond);
+    QFETCH(QString, articles);
+    TReader reader(QStringLiteral(R"(<flashConfig rate="20" beepOnRefresh="0"/>)"));
+    int chars = 0;
+    qint64 ms = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1 && skipSecond) {
+            reader.Now += reader.TotalMs() / 2;
+            reader.Key(Qt::Key_PageDown); // its time and characters are not in the summary
+            continue;
+        }
+        ms += reader.TotalMs();
+        reader.ReadToTheEnd();
+        chars += reader.View->End()->Read.Chars;
+        QCOMPARE(reader.View->End()->WholeLine().isEmpty(), i < 2);
+        reader.Key(Qt::Key_Space);
+    }
+    QCOMPARE(reader.Window->ArticleIndex(), 2);
+    const TArticleEnd &end = *reader.View->End();
+    QCOMPARE(end.Heading(), QStringLiteral("全部读完"));
+    QCOMPARE(end.Whole.Chars, chars);
+    QCOMPARE(end.Whole.ReadingMs, ms);
+    QCOMPARE(end.WholeLine(), articles + QStringLiteral("字数 %1　用时 %2　速度 %3 字/分钟")
+                                             .arg(chars)
+                                             .arg(ReadingClockText(ms))
+                                             .arg(std::llround(chars * 60000.0 / double(ms))));
+}
+
+void TestStepReader::articleButtonsOnlyWhereAnArticleIs() {
+    const QString previous = QStringLiteral("◀ 上一篇");
+    const QString next = QStringLiteral("下一篇 ▶");
+    TReader one(Keyed, ArticlesOf(1));
+    QVERIFY(!OfferedButtons(one.Window.get()).contains(previous));
+    QVERIFY(!OfferedButtons(one.Window.get()).contains(next));
+
+    TReader three(Keyed);
+    const auto offered = [&three](const QString &caption) {
+        return OfferedButtons(three.Window.get()).contains(caption);
+    };
+    QVERIFY(!offered(previous));
+    QVERIFY(offered(next));
+    ClickButton(three.Window.get(), next);
+    QCOMPARE(three.Window->ArticleIndex(), 1);
+    QVERIFY(offered(previous) && offered(next));
+    ClickButton(three.Window.get(), next);
+    QCOMPARE(three.Window->ArticleIndex(), 2);
+    QVERIFY(offered(previous));
+    QVERIFY(!offered(next));
+    ClickButton(three.Window.get(), previous);
+    QCOMPARE(three.Window->ArticleIndex(), 1);
+}
+
+void TestStepReader::everyButtonAtAnEndDoesSomething_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("article");
+    QTest::newRow("one article") << 1 << 0;
+    QTest::newRow("first of three") << 3 << 0;
+    QTest::newRow("last of three") << 3 << 2;
+}
+
+void TestStepReader::everyButtonAtAnEndDoesSomething() {
+    QFETCH(int, count);
+    QFETCH(int, article);
+    // Settings inside their ranges, so every button has room to change them.
+    const QString config =
+        QStringLiteral(R"(<flashConfig rate="20" lineCount="2" beepOnRefresh="0"/>)");
+    QStringList captions;
+    {
+        TReader reader(config, ArticlesOf(count), article);
+        reader.ReadToTheEnd();
+        captions = OfferedButtons(reader.Window.get());
+    }
+    QVERIFY(!captions.isEmpty());
+    for (const QString &caption : captions) {
+        TReader reader(config, ArticlesOf(count), article);
+        reader.ReadToTheEnd();
+        const auto state = [&reader] {
+            return QStringList{QString::number(reader.Window->ArticleIndex()),
+                               QString::number(reader.Window->StepIndex()),
+                               QString::number(reader.View->End().has_value()),
+                               QString::number(reader.Window->IsPaused()),
+                               QString::number(reader.Window->isVisible()),
+                               QString::number(int(reader.Window->windowState())),
+                               reader.Settings.Text()};
+        };
+        const QStringList before = state();
+        ClickButton(reader.Window.get(), caption);
+        QTest::qWait(20);
+        QVERIFY2(state() != before, qPrintable(caption + QStringLiteral(" does nothing")));
+    }
 }
 
 void TestStepReader::realClockKeepsThePace() {
