@@ -133,3 +133,32 @@ inline void CheckModuleThroughTheContract(const TReaderModule &expected,
     QCOMPARE(service->Release(), 0);
     QVERIFY(module.unload());
 }
+
+// What each key does at the end of an article, the same in both reading windows: the article
+// and step it leads to, and whether the result still shows, paused.
+inline void AddArticleEndKeyRows() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("article"); // read to its end
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("after");  // the article then
+    QTest::addColumn<int>("step");   // its step (-1: the last)
+    QTest::addColumn<bool>("ended"); // the result still shows
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("Space: the next") << 3 << 0 << int(Qt::Key_Space) << 1 << 0 << false << false;
+    QTest::newRow("PgDn: the next") << 3 << 1 << int(Qt::Key_PageDown) << 2 << 0 << false << false;
+    QTest::newRow("→: the next") << 3 << 0 << int(Qt::Key_Right) << 1 << 0 << false << false;
+    QTest::newRow("PgUp: the one before")
+        << 3 << 1 << int(Qt::Key_PageUp) << 0 << 0 << false << false;
+    QTest::newRow("Home: this one again")
+        << 3 << 1 << int(Qt::Key_Home) << 1 << 0 << false << false;
+    QTest::newRow("←: its last step, waiting")
+        << 3 << 1 << int(Qt::Key_Left) << 1 << -1 << false << true;
+    QTest::newRow("Space at the last: stays")
+        << 3 << 2 << int(Qt::Key_Space) << 2 << -1 << true << true;
+    QTest::newRow("PgDn at the last: stays")
+        << 3 << 2 << int(Qt::Key_PageDown) << 2 << -1 << true << true;
+    QTest::newRow("PgUp with one article: stays")
+        << 1 << 0 << int(Qt::Key_PageUp) << 0 << -1 << true << true;
+    QTest::newRow("Home with one article: again")
+        << 1 << 0 << int(Qt::Key_Home) << 0 << 0 << false << false;
+}
