@@ -17,8 +17,6 @@
 
 namespace {
 
-// Follow reading shows its few words at twice the size of the shared font scale.
-constexpr int FollowFontMagnification = 2;
 // Beeps closer than this run into one another; faster steps beep every so often only.
 constexpr int MinBeepGapMs = 120;
 

@@ -11,6 +11,9 @@ class QScreen;
 class TStepReading;
 class TStepView;
 
+// Follow reading shows its few words at twice the size of the shared font scale.
+inline constexpr int FollowFontMagnification = 2;
+
 // The window of follow reading. It shows what the reading says is due, moves on when the
 // clock says so (one single-shot timer aimed at the next step, the step itself always taken
 // from the clock), and turns keys and buttons into the reading's moves:

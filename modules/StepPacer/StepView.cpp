@@ -13,6 +13,26 @@ QColor Mix(const QColor &a, const QColor &b, double share) {
                             float(a.blueF() * share + b.blueF() * (1 - share)));
 }
 
+// The lines one under another, each centred, the block placed in the box as aligned.
+void PaintLines(QPainter &painter, const TStepView::TPlacedStep &placed) {
+    const QFontMetrics metrics(placed.Fitted.Font);
+    const int blockHeight = int(placed.Fitted.Lines.size()) * metrics.lineSpacing();
+    int top = placed.Box.top();
+    if (placed.Alignment & Qt::AlignBottom) {
+        top = placed.Box.bottom() + 1 - blockHeight;
+    } else if (placed.Alignment & Qt::AlignVCenter) {
+        top = placed.Box.top() + (placed.Box.height() - blockHeight) / 2;
+    }
+    for (const QString &line : placed.Fitted.Lines) {
+        const int width = LineWidth(metrics, line);
+        const QRect lineBox(placed.Box.left() + (placed.Box.width() - width) / 2, top, width,
+                            metrics.lineSpacing());
+        painter.drawText(lineBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                         LineText(line));
+        top += metrics.lineSpacing();
+    }
+}
+
 } // namespace
 
 TStepView::TStepView(QWidget *parent) : QWidget(parent) {
@@ -56,27 +76,42 @@ void TStepView::paintEvent(QPaintEvent *) {
         return;
     }
 
-    // The current step's box: as many lines as a step has, centred, never moving.
+    const TLayout layout = Layout();
+    const QColor dim = Mix(FText, FBackground, 0.35);
+    for (const TPlacedStep *placed : {&layout.Previous, &layout.Current, &layout.Next}) {
+        painter.setFont(placed->Fitted.Font);
+        painter.setPen(placed == &layout.Current ? FText : dim);
+        PaintLines(painter, *placed);
+    }
+}
+
+TStepView::TLayout TStepView::Layout() const {
+    // The current step's box: as many lines as a step has, centred, never moving; the dimmed
+    // steps above and below keep at least a sixth of the field each. A step that needs more
+    // room than its box has is set smaller.
     const QFontMetrics metrics(FFont);
-    const int lineHeight = metrics.lineSpacing();
-    const int boxHeight = lineHeight * FLineCount + lineHeight / 2;
-    const int margin = width() / 20;
-    const QRect current(margin, (height() - boxHeight) / 2, width() - 2 * margin, boxHeight);
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-
-    painter.setFont(FFont);
-    painter.setPen(FText);
-    painter.drawText(current, flags, FCurrent);
-
     QFont small = FFont;
     small.setPixelSize(std::max(12, FFont.pixelSize() * 55 / 100));
     const QFontMetrics smallMetrics(small);
-    const int smallBox = smallMetrics.lineSpacing() * FLineCount + smallMetrics.lineSpacing();
-    const QColor dim = Mix(FText, FBackground, 0.35);
-    painter.setFont(small);
-    painter.setPen(dim);
-    painter.drawText(QRect(margin, current.top() - smallBox, current.width(), smallBox),
-                     Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, FPrevious);
-    painter.drawText(QRect(margin, current.bottom(), current.width(), smallBox),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FNext);
+    const int previewHeight = std::min(
+        smallMetrics.lineSpacing() * FLineCount + smallMetrics.lineSpacing(), height() / 6);
+    const int lineHeight = metrics.lineSpacing();
+    const int boxHeight =
+        std::min(lineHeight * FLineCount + lineHeight / 2, height() - 2 * previewHeight);
+    const int margin = width() / 20;
+    const QRect current(margin, (height() - boxHeight) / 2, width() - 2 * margin, boxHeight);
+    const QRect above(margin, current.top() - previewHeight, current.width(), previewHeight);
+    const QRect below(margin, current.bottom() + 1, current.width(), previewHeight);
+    // Below the smallest sizes a step is no longer read at a glance; the previews may go
+    // smaller than the step, as they are only there to keep the eye's place.
+    constexpr int SmallestStepPixels = 16;
+    constexpr int SmallestPreviewPixels = 10;
+    return {
+        {above, FitStep(FPrevious, small, above.size(), FCutter, SmallestPreviewPixels),
+         Qt::AlignHCenter | Qt::AlignBottom},
+        {current, FitStep(FCurrent, FFont, current.size(), FCutter, SmallestStepPixels),
+         Qt::AlignCenter},
+        {below, FitStep(FNext, small, below.size(), FCutter, SmallestPreviewPixels),
+         Qt::AlignHCenter | Qt::AlignTop},
+    };
 }
