@@ -30,8 +30,6 @@ bool IsChineseWord(const QString &word) {
 }
 
 TBreakClass ClassOfSign(const QString &sign, bool &quoteOpen) {
-    // Marks that may not start a line besides the closing brackets and quotes.
-    static const QString closing = QStringLiteral("，。、；：？！,.;:?!．｡､％%‰℃…‥—～〜ー");
     static const QString connectors = QStringLiteral("·・‧•");
     const QChar c = sign.at(0);
     TBreakClass result;
@@ -40,7 +38,7 @@ TBreakClass ClassOfSign(const QString &sign, bool &quoteOpen) {
         // A straight quote opens and closes in turn.
         quoteOpen = !quoteOpen;
         (quoteOpen ? result.NoBreakAfter : result.NoBreakBefore) = true;
-    } else if (sign.size() == 1 && closing.contains(c)) {
+    } else if (sign.size() == 1 && IsClosingMark(c)) {
         result.NoBreakBefore = true;
     } else if (sign.size() == 1 && connectors.contains(c)) {
         result.NoBreakBefore = result.NoBreakAfter = true;
@@ -85,6 +83,13 @@ int CharactersOf(const TTextToken &token) {
 }
 
 } // namespace
+
+bool IsClosingMark(QChar c) {
+    // Marks that may not start a line besides the closing brackets and quotes.
+    static const QString closing = QStringLiteral("，。、；：？！,.;:?!．｡､％%‰℃…‥—～〜ー");
+    return closing.contains(c) || c.category() == QChar::Punctuation_Close ||
+           c.category() == QChar::Punctuation_FinalQuote;
+}
 
 QList<TReadingUnit> MakeReadingUnits(const QString &paragraph, const TWordCutter &cutter) {
     QList<TReadingUnit> units;

@@ -24,3 +24,8 @@ struct TReadingUnit {
 // joins both sides. A unit ends a sentence or clause when the marks after its last word hold
 // such a mark (“你好。” ends a sentence).
 QList<TReadingUnit> MakeReadingUnits(const QString &paragraph, const TWordCutter &cutter);
+
+// A mark that may not start a line (避头尾): a closing bracket or quote, or a mark that closes
+// a clause or sentence (，。、；：？！ and their ASCII and half-width forms, ％ ℃ … — and the
+// like).
+bool IsClosingMark(QChar c);

@@ -8,15 +8,9 @@
 
 namespace {
 
-// A mark that may not start a line (避头尾): closing brackets and quotes, and the marks that
-// close a clause or sentence.
+// Where a line may not start: before a closing mark (避头尾), or inside a character.
 bool MayStartLine(QChar c) {
-    static const QString closing = QStringLiteral("，。、；：？！,.;:?!．｡､％%‰℃…‥—～〜ー");
-    if (closing.contains(c) || c.isLowSurrogate() || c.isMark()) {
-        return false;
-    }
-    return c.category() != QChar::Punctuation_Close &&
-           c.category() != QChar::Punctuation_FinalQuote;
+    return !IsClosingMark(c) && !c.isLowSurrogate() && !c.isMark();
 }
 
 // Splits each piece at the places `mayBreakAt(text, i)` allows (a break before index i).
