@@ -162,3 +162,38 @@ inline void AddArticleEndKeyRows() {
     QTest::newRow("Home with one article: again")
         << 1 << 0 << int(Qt::Key_Home) << 0 << 0 << false << false;
 }
+
+// What an article's end shows, the same in both reading windows: the heading and the keys
+// that lead on, for one article and for each place among three.
+inline void AddArticleEndResultRows() {
+    QTest::addColumn<int>("count");   // articles in the reading
+    QTest::addColumn<int>("article"); // the one read to its end
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("the only article") << 1 << 0 << "全部读完"
+                                      << "Home 重读本篇　Esc 结束";
+    QTest::newRow("the first of three") << 3 << 0 << "本篇读完"
+                                        << "空格或 PgDn 下一篇　Home 重读本篇　Esc 结束";
+    QTest::newRow("the middle of three")
+        << 3 << 1 << "本篇读完"
+        << "空格或 PgDn 下一篇　PgUp 上一篇　Home 重读本篇　Esc 结束";
+    QTest::newRow("the last of three") << 3 << 2 << "全部读完"
+                                       << "PgUp 上一篇　Home 重读本篇　Esc 结束";
+}
+
+// The summary of the whole reading at the last article's end, the same in both windows.
+inline void AddWholeReadingRows() {
+    QTest::addColumn<bool>("skipSecond"); // PgDn halfway through the second article
+    QTest::addColumn<QString>("articles");
+    QTest::newRow("all read") << false << "本次读完 3 篇　";
+    QTest::newRow("one passed over") << true << "本次读完 2 篇（共 3 篇）　";
+}
+
+// The places at which every button offered at an article's end must change something.
+inline void AddArticleEndButtonRows() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("article");
+    QTest::newRow("one article") << 1 << 0;
+    QTest::newRow("first of three") << 3 << 0;
+    QTest::newRow("last of three") << 3 << 2;
+}

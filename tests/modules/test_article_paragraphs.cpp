@@ -10,8 +10,8 @@ namespace {
 
 // Real text, one paragraph a line: bash(1) of manpages-zh and of the English manual.
 const QStringList ManualParagraphs{
-    QStringLiteral("　　Bash 的目标是成为遵循 IEEE POSIX Shell and Tools specification (IEEE "
-                   "Working Group 1003.2，可移植操作系统规约： shell 和工具) 的实现。"),
+    QStringLiteral("　　如果 shell 是交互的，不使用 GNU readline 库来读命令行 (参见下面的 "
+                   "READLINE 章节)。"),
     QStringLiteral("　　如果有 -c 选项，那么命令将从 string 中读取。如果 string 后面有参数 "
                    "(argument)，它们将用于给位置参数 (positional parameter，以 $0 起始) 赋值。"),
     QStringLiteral("　　如果有 -s 选项，或者如果选项处理完以后，没有参数剩余，那么命令将从标准输入"
@@ -21,9 +21,10 @@ const QStringList ManualParagraphs{
                    "commands read from the standard input or from a file. Bash also "
                    "incorporates useful features from the Korn and C shells (ksh and csh)."),
     QString(),
-    QStringLiteral("Bash is intended to be a conformant implementation of the Shell and "
-                   "Utilities portion of the IEEE POSIX specification (IEEE Standard 1003.1). "
-                   "Bash can be configured to be POSIX-conformant by default."),
+    QStringLiteral("An interactive shell is one started without non-option arguments (unless "
+                   "-s is specified) and without the -c option, whose standard input and error "
+                   "are both connected to terminals (as determined by isatty(3)), or one started "
+                   "with the -i option."),
 };
 
 // The text as a plain-text file holds it when hard-wrapped at `cells` (a Chinese character

@@ -20,8 +20,8 @@ namespace {
 const QStringList ManualLines{
     QStringLiteral("Bash 是一个与 sh 兼容的命令解释程序，可以执行从标准输入或者文件中读取的命令。 "
                    "Bash 也整合了 Korn 和 C Shell (ksh 和 csh) 中的优秀特性。"),
-    QStringLiteral("Bash 的目标是成为遵循 IEEE POSIX Shell and Tools specification (IEEE Working "
-                   "Group 1003.2，可移植操作系统规约： shell 和工具) 的实现。"),
+    QStringLiteral("如果 shell 是交互的，不使用 GNU readline 库来读命令行 (参见下面的 READLINE "
+                   "章节)。"),
     QStringLiteral("除了在 set 内建命令的文档中讲述的单字符选项 (option) 之外，bash "
                    "在启动时还解释下列选项。"),
     QStringLiteral("/etc/profile 系统范围的初始化文件，登录 shell 会执行它"),

@@ -273,19 +273,7 @@ void TestStepReader::articleEndPausesAndSpaceGoesOn() {
 }
 
 void TestStepReader::articleEndShowsWhatWasRead_data() {
-    QTest::addColumn<int>("count");   // articles in the reading
-    QTest::addColumn<int>("article"); // the one read to its end
-    QTest::addColumn<QString>("heading");
-    QTest::addColumn<QString>("keys");
-    QTest::newRow("the only article") << 1 << 0 << "全部读完"
-                                      << "Home 重读本篇　Esc 结束";
-    QTest::newRow("the first of three") << 3 << 0 << "本篇读完"
-                                        << "空格或 PgDn 下一篇　Home 重读本篇　Esc 结束";
-    QTest::newRow("the middle of three")
-        << 3 << 1 << "本篇读完"
-        << "空格或 PgDn 下一篇　PgUp 上一篇　Home 重读本篇　Esc 结束";
-    QTest::newRow("the last of three") << 3 << 2 << "全部读完"
-                                       << "PgUp 上一篇　Home 重读本篇　Esc 结束";
+    AddArticleEndResultRows();
 }
 
 void TestStepReader::articleEndShowsWhatWasRead() {
@@ -357,10 +345,7 @@ void TestStepReader::keysAtAnArticleEnd() {
 }
 
 void TestStepReader::lastArticleEndsWithTheWholeReading_data() {
-    QTest::addColumn<bool>("skipSecond"); // PgDn halfway through the second article
-    QTest::addColumn<QString>("articles");
-    QTest::newRow("all read") << false << "本次读完 3 篇　";
-    QTest::newRow("one passed over") << true << "本次读完 2 篇（共 3 篇）　";
+    AddWholeReadingRows();
 }
 
 void TestStepReader::lastArticleEndsWithTheWholeReading() {
@@ -417,11 +402,7 @@ void TestStepReader::articleButtonsOnlyWhereAnArticleIs() {
 }
 
 void TestStepReader::everyButtonAtAnEndDoesSomething_data() {
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("article");
-    QTest::newRow("one article") << 1 << 0;
-    QTest::newRow("first of three") << 3 << 0;
-    QTest::newRow("last of three") << 3 << 2;
+    AddArticleEndButtonRows();
 }
 
 void TestStepReader::everyButtonAtAnEndDoesSomething() {
