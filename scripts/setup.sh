@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
+  qt6-base-dev qt6-charts-dev libqt6sql6-sqlite libsqlite3-dev libopencc-dev
   libxml2-dev libxml2-utils zlib1g-dev libuchardet-dev libicu-dev
   python3 python3-jieba unicode-data manpages-zh gettext
   clang-14 libclang-rt-14-dev
