@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -400,4 +401,116 @@ void TBlockServiceImpl::EndBulk() {
         FDm->CloseAfterFailure(); // closing the file checkpoints once more
         throw;
     }
+}
+
+// The training record: one row per visit of an article in a reading.
+
+namespace {
+
+const QString RecordColumns = QStringLiteral(
+    "ID,STARTED,METHOD,ARTICLE_ID,TITLE,BOOK,CHARACTERS,ACTIVE_MS,PACE_SET,READ_TO_END,"
+    "STOP_OFFSET,COMPREHENSION");
+
+} // namespace
+
+void TBlockServiceImpl::AddReadingRecord(TReadingRecord &record) {
+    TConnectionUse use(*FDm, TUse::Write);
+    FDm->SetSql(QStringLiteral(
+        "INSERT INTO READING_RECORD (STARTED,METHOD,ARTICLE_ID,TITLE,BOOK,CHARACTERS,ACTIVE_MS,"
+        "PACE_SET,READ_TO_END,STOP_OFFSET,COMPREHENSION) VALUES (:STARTED,:METHOD,:ARTICLE_ID,"
+        ":TITLE,:BOOK,:CHARACTERS,:ACTIVE_MS,:PACE_SET,:READ_TO_END,:STOP_OFFSET,:COMPREHENSION)"));
+    FDm->BindValue(QStringLiteral(":STARTED"), record.Started.toMSecsSinceEpoch());
+    FDm->BindInteger(QStringLiteral(":METHOD"), record.Method);
+    FDm->BindInteger(QStringLiteral(":ARTICLE_ID"), record.ArticleId);
+    FDm->BindText(QStringLiteral(":TITLE"), record.Title);
+    FDm->BindText(QStringLiteral(":BOOK"), record.Book);
+    FDm->BindValue(QStringLiteral(":CHARACTERS"), record.Characters);
+    FDm->BindValue(QStringLiteral(":ACTIVE_MS"), qRound64(record.ActiveSeconds * 1000.0));
+    FDm->BindInteger(QStringLiteral(":PACE_SET"), record.PaceSet);
+    FDm->BindInteger(QStringLiteral(":READ_TO_END"), record.ReadToEnd ? 1 : 0);
+    FDm->BindInteger(QStringLiteral(":STOP_OFFSET"), record.StopOffset);
+    FDm->BindValue(QStringLiteral(":COMPREHENSION"),
+                   record.Comprehension ? QVariant(*record.Comprehension) : QVariant());
+    FDm->ExecSql();
+    FDm->SetSql(QStringLiteral("SELECT last_insert_rowid() AS ID"));
+    FDm->OpenQuery();
+    if (FDm->Next()) {
+        record.Id = FDm->FieldValue(QStringLiteral("ID")).toLongLong();
+    }
+    FDm->CloseQuery();
+}
+
+void TBlockServiceImpl::SetComprehension(qint64 recordId, int percent) {
+    TConnectionUse use(*FDm, TUse::Write);
+    FDm->SetSql(QStringLiteral("UPDATE READING_RECORD SET COMPREHENSION=:PERCENT WHERE ID=:ID"));
+    FDm->BindInteger(QStringLiteral(":PERCENT"), percent);
+    FDm->BindValue(QStringLiteral(":ID"), recordId);
+    FDm->ExecSql();
+}
+
+QList<TReadingRecord> TBlockServiceImpl::GetReadingRecords(const QDateTime &since) {
+    TConnectionUse use(*FDm);
+    QList<TReadingRecord> records;
+    if (!HasRecordTable()) {
+        return records;
+    }
+    FDm->SetSql(QStringLiteral("SELECT %1 FROM READING_RECORD WHERE STARTED>=:SINCE "
+                               "ORDER BY STARTED DESC, ID DESC")
+                    .arg(RecordColumns));
+    FDm->BindValue(QStringLiteral(":SINCE"), since.isValid() ? since.toMSecsSinceEpoch()
+                                                             : std::numeric_limits<qint64>::min());
+    FDm->OpenQuery();
+    while (FDm->Next()) {
+        records.append(RecordOfRow());
+    }
+    FDm->CloseQuery();
+    return records;
+}
+
+std::optional<TReadingRecord> TBlockServiceImpl::LastReadingOf(int articleId) {
+    TConnectionUse use(*FDm);
+    if (!HasRecordTable()) {
+        return std::nullopt;
+    }
+    FDm->SetSql(QStringLiteral("SELECT %1 FROM READING_RECORD WHERE ARTICLE_ID=:ARTICLE_ID "
+                               "ORDER BY STARTED DESC, ID DESC LIMIT 1")
+                    .arg(RecordColumns));
+    FDm->BindInteger(QStringLiteral(":ARTICLE_ID"), articleId);
+    FDm->OpenQuery();
+    std::optional<TReadingRecord> record;
+    if (FDm->Next()) {
+        record = RecordOfRow();
+    }
+    FDm->CloseQuery();
+    return record;
+}
+
+bool TBlockServiceImpl::HasRecordTable() {
+    FDm->SetSql(QStringLiteral(
+        "SELECT COUNT(*) AS N FROM sqlite_master WHERE type='table' AND name='READING_RECORD'"));
+    FDm->OpenQuery();
+    const bool present = FDm->Next() && FDm->FieldAsInteger(QStringLiteral("N")) > 0;
+    FDm->CloseQuery();
+    return present;
+}
+
+TReadingRecord TBlockServiceImpl::RecordOfRow() const {
+    TReadingRecord record;
+    record.Id = FDm->FieldValue(QStringLiteral("ID")).toLongLong();
+    record.Started =
+        QDateTime::fromMSecsSinceEpoch(FDm->FieldValue(QStringLiteral("STARTED")).toLongLong());
+    record.Method = FDm->FieldAsInteger(QStringLiteral("METHOD"));
+    record.ArticleId = FDm->FieldAsInteger(QStringLiteral("ARTICLE_ID"));
+    record.Title = FDm->FieldAsString(QStringLiteral("TITLE"));
+    record.Book = FDm->FieldAsString(QStringLiteral("BOOK"));
+    record.Characters = FDm->FieldValue(QStringLiteral("CHARACTERS")).toLongLong();
+    record.ActiveSeconds = FDm->FieldValue(QStringLiteral("ACTIVE_MS")).toLongLong() / 1000.0;
+    record.PaceSet = FDm->FieldAsInteger(QStringLiteral("PACE_SET"));
+    record.ReadToEnd = FDm->FieldAsInteger(QStringLiteral("READ_TO_END")) != 0;
+    record.StopOffset = FDm->FieldAsInteger(QStringLiteral("STOP_OFFSET"));
+    const QVariant comprehension = FDm->FieldValue(QStringLiteral("COMPREHENSION"));
+    if (!comprehension.isNull()) {
+        record.Comprehension = comprehension.toInt();
+    }
+    return record;
 }

@@ -29,6 +29,10 @@ public:
     void RenameDir(const QString &oldName, const QString &newName) override;
     void DeleteArticles(const QList<TArticle *> *articles) override;
     bool IsReadOnly() const override;
+    void AddReadingRecord(TReadingRecord &record) override;
+    void SetComprehension(qint64 recordId, int percent) override;
+    QList<TReadingRecord> GetReadingRecords(const QDateTime &since = QDateTime()) override;
+    std::optional<TReadingRecord> LastReadingOf(int articleId) override;
     void BeginBulk() override;
     void EndBulk() override;
 
@@ -43,6 +47,10 @@ private:
     // The article with this title in this book (TYPE 3), or null.
     std::unique_ptr<TArticle> FindArticle(const QString &title, const QString &dirName);
     void RemoveArticle(const TArticle &article);
+    // True when the library has the record table (a read-only one made earlier has not).
+    bool HasRecordTable();
+    // The record of the current row of a READING_RECORD query.
+    TReadingRecord RecordOfRow() const;
 
     std::unique_ptr<TDm> FDm;
     const TGlobalManager &FSettings;

@@ -1,5 +1,7 @@
 #include "store/DataModule.h"
 
+#include "store/DatabaseSetup.h"
+
 #include "store/SqliteFailure.h"
 #include "util/Errors.h"
 
@@ -161,6 +163,7 @@ void TDm::OpenHandle() {
             // setting decides whether a commit is on the disk when it returns.
             RunPlain(QStringLiteral("PRAGMA journal_mode=WAL"));
             ApplySynchronous();
+            AddMissingTables();
         }
     } catch (...) {
         CloseHandle();
@@ -212,6 +215,14 @@ void TDm::CheckIsLibrary() {
     if (!missing.isEmpty()) {
         throw notALibrary(QStringLiteral("EARTICLE 表缺少列 ") +
                           missing.join(QStringLiteral("、")));
+    }
+}
+
+void TDm::AddMissingTables() {
+    // Each statement leaves a table that is there as it is; a library that can only be read
+    // goes without them, and its readers ask whether they are there.
+    for (const QString &statement : UpgradeStatements()) {
+        RunPlain(statement);
     }
 }
 
@@ -329,6 +340,10 @@ void TDm::BindText(const QString &name, const QString &value) {
 }
 
 void TDm::BindInteger(const QString &name, int value) {
+    FStatement->bindValue(name, value);
+}
+
+void TDm::BindValue(const QString &name, const QVariant &value) {
     FStatement->bindValue(name, value);
 }
 

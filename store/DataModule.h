@@ -72,6 +72,8 @@ public:
     void SetSql(const QString &sql);
     void BindText(const QString &name, const QString &value);
     void BindInteger(const QString &name, int value);
+    // Any other value: a qint64, a double, or a null QVariant stored as NULL.
+    void BindValue(const QString &name, const QVariant &value);
     // Runs a statement that returns no rows.
     void ExecSql();
     // Runs a statement that returns rows; Next() then walks them.
@@ -81,6 +83,8 @@ public:
     // Reads a column of the current row by name; a missing value reads as 0 or as "".
     int FieldAsInteger(const QString &name) const;
     QString FieldAsString(const QString &name) const;
+    // The value as the database returned it (null for NULL).
+    QVariant FieldValue(const QString &name) const { return Field(name); }
     // The number of rows the last ExecSql changed.
     int RowsAffected() const { return FStatement->numRowsAffected(); }
     // Ends the rows of the current statement.
@@ -104,6 +108,8 @@ private:
     void OpenHandle();
     // Raises EDatabaseError when the open file is not a library; writes nothing.
     void CheckIsLibrary();
+    // Adds the tables a library made by an earlier version lacks.
+    void AddMissingTables();
     void ApplySynchronous();
     void CloseHandle() noexcept;
     void RunPlain(const QString &sql);

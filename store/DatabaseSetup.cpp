@@ -40,7 +40,8 @@ const QStringList &SchemaStatements() {
         // Stored in the file, so every later connection writes through the WAL as well.
         QStringLiteral("PRAGMA journal_mode=WAL"),
     };
-    return statements;
+    static const QStringList all = statements + UpgradeStatements();
+    return all;
 }
 
 // Removes a database file together with the journal files SQLite may have left beside it.
@@ -88,6 +89,32 @@ QString BuildDatabase(const QString &filePath) {
 }
 
 } // namespace
+
+const QStringList &UpgradeStatements() {
+    // The training record: one row for each visit of an article in a reading. The row keeps
+    // the title and book, so it outlives the article; STARTED is milliseconds since the
+    // epoch (UTC), so periods compare as numbers.
+    static const QStringList statements{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS READING_RECORD ("
+                       "ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "STARTED INTEGER NOT NULL, "
+                       "METHOD INTEGER NOT NULL, "
+                       "ARTICLE_ID INTEGER, "
+                       "TITLE TEXT, "
+                       "BOOK TEXT, "
+                       "CHARACTERS INTEGER NOT NULL, "
+                       "ACTIVE_MS INTEGER NOT NULL, "
+                       "PACE_SET INTEGER, "
+                       "READ_TO_END INTEGER NOT NULL, "
+                       "STOP_OFFSET INTEGER, "
+                       "COMPREHENSION INTEGER)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS READING_RECORD_STARTED "
+                       "ON READING_RECORD (STARTED)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS READING_RECORD_ARTICLE "
+                       "ON READING_RECORD (ARTICLE_ID, STARTED)"),
+    };
+    return statements;
+}
 
 QString DatabasePath(const QString &appDir) {
     return appDir + QStringLiteral("/db/Lumo.db");

@@ -2,6 +2,13 @@
 
 #include <QString>
 
+#include <QStringList>
+
+// The statements that give a library made by an earlier version what this one adds (the
+// training record); each leaves what is already there untouched. Run at every first open of a
+// library that can be written, and part of a new library's schema.
+const QStringList &UpgradeStatements();
+
 // Where the library lies in an application folder: db/Lumo.db.
 QString DatabasePath(const QString &appDir);
 

@@ -2,11 +2,13 @@
 
 #include "store/BlockModal.h"
 #include "store/LineList.h"
+#include "store/ReadingRecord.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // The article service: the only way into the article database. One instance is shared by
 // reference counting (std::shared_ptr) between the main window and the windows it hands it
@@ -39,6 +41,18 @@ public:
     // the window then shows it and disables every command that writes. Every operation that
     // writes then raises EDatabaseError saying, in Chinese, that the library is read-only.
     virtual bool IsReadOnly() const = 0;
+
+    // The training record. AddReadingRecord stores one reading as a user command is stored
+    // (durable when it returns) and sets the record's Id; a read-only library raises
+    // EDatabaseError, as every write does.
+    virtual void AddReadingRecord(TReadingRecord &record) = 0;
+    // Stores the percent right of the comprehension check taken after that reading.
+    virtual void SetComprehension(qint64 recordId, int percent) = 0;
+    // The readings started at or after `since` (all of them when it is invalid), newest first.
+    // A library without the record table (a read-only one made earlier) has none.
+    virtual QList<TReadingRecord> GetReadingRecords(const QDateTime &since = QDateTime()) = 0;
+    // The article's latest reading, if it has one.
+    virtual std::optional<TReadingRecord> LastReadingOf(int articleId) = 0;
 
     // Durability. Each operation that writes, called on its own (a user command), commits
     // with synchronous=FULL and then checkpoints the WAL into Lumo.db: when it returns, the

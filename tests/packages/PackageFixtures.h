@@ -89,6 +89,16 @@ public:
         FInner->DeleteArticles(articles);
     }
     bool IsReadOnly() const override { return ReadOnly; }
+    void AddReadingRecord(TReadingRecord &record) override { FInner->AddReadingRecord(record); }
+    void SetComprehension(qint64 recordId, int percent) override {
+        FInner->SetComprehension(recordId, percent);
+    }
+    QList<TReadingRecord> GetReadingRecords(const QDateTime &since) override {
+        return FInner->GetReadingRecords(since);
+    }
+    std::optional<TReadingRecord> LastReadingOf(int articleId) override {
+        return FInner->LastReadingOf(articleId);
+    }
     void BeginBulk() override { FInner->BeginBulk(); }
     void EndBulk() override { FInner->EndBulk(); }
 
