@@ -2,13 +2,20 @@
 // GetConfig, Release, unload) on text files, drives it by a script of timed actions and
 // measures its pacing against an independent monotonic clock.
 //
-//   mx_pacer_drive MODULE [--config TEXT] [--run SECONDS] [--at SECONDS:ACTION]... FILE...
+//   mx_pacer_drive MODULE [--config TEXT] [--run SECONDS] [--log] [--start-offset N]
+//                  [--at SECONDS:ACTION]... FILE...
 //
 // ACTION is key:NAME (Space Up Down Left Right Home PageUp PageDown F11 Escape, or a letter),
 // shot:PATH.png (a picture of the reading window) or report (the pacing so far, on stdout).
 // After --run seconds (default 10) the pacing is reported and Esc ends the reading; the
 // configuration the module hands back is printed last.
+//
+// --log attaches a reading log (the module's AttachReadingLog) that prints each record as it
+// comes, with the pace it reached against the pace of the wall clock: characters over the
+// wall time of the visit less the time the driver's Space keys held the reading paused.
+// --start-offset gives every article that start offset.
 #include "reading/ReaderService.h"
+#include "reading/ReadingLog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +29,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -86,6 +94,20 @@ void Report(const QElapsedTimer &wall, qint64 readingStartMs) {
     Out().flush();
 }
 
+// The host's side of the reading log: prints each record.
+class TPrintingLog final : public IReadingLog {
+public:
+    int Start = 0;
+    std::function<void(const TArticleReading &)> OnRecord;
+    int StartOffset(int) const override { return Start; }
+    void ArticleRead(const TArticleReading &reading) override { OnRecord(reading); }
+};
+
+// Pace in characters a minute.
+double Pace(qint64 chars, qint64 ms) {
+    return ms > 0 ? chars * 60000.0 / double(ms) : 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -101,12 +123,18 @@ int main(int argc, char *argv[]) {
     double runSeconds = 10;
     QList<QPair<double, QString>> actions;
     TArticleDTOList articles;
+    bool logging = false;
+    TPrintingLog log;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
         if (arg == QLatin1String("--config") && !args.isEmpty()) {
             config = args.takeFirst();
         } else if (arg == QLatin1String("--run") && !args.isEmpty()) {
             runSeconds = args.takeFirst().toDouble();
+        } else if (arg == QLatin1String("--log")) {
+            logging = true;
+        } else if (arg == QLatin1String("--start-offset") && !args.isEmpty()) {
+            log.Start = args.takeFirst().toInt();
         } else if (arg == QLatin1String("--at") && !args.isEmpty()) {
             const QString at = args.takeFirst();
             actions.append(
@@ -138,6 +166,41 @@ int main(int argc, char *argv[]) {
     QElapsedTimer wall;
     wall.start();
     qint64 readingStartMs = -1;
+    // Wall time the driver's keys held the reading paused, and where the visit began.
+    qint64 pausedMs = 0;
+    qint64 pausedSinceMs = -1;
+    qint64 visitStartMs = -1;
+    if (logging) {
+        const auto attach =
+            reinterpret_cast<TAttachReadingLog>(module.resolve(ReadingLogEntryPointName));
+        if (attach == nullptr) {
+            std::fprintf(stderr, "the module offers no reading log\n");
+            return 1;
+        }
+        log.OnRecord = [&](const TArticleReading &record) {
+            const qint64 now = wall.elapsed();
+            if (pausedSinceMs >= 0) {
+                pausedMs += now - pausedSinceMs;
+                pausedSinceMs = now;
+            }
+            const qint64 wallMs = now - (visitStartMs >= 0 ? visitStartMs : readingStartMs);
+            const double reached = Pace(record.Characters, record.ActiveMilliseconds);
+            const double byWall = Pace(record.Characters, wallMs - pausedMs);
+            Out() << "record article " << record.Article + 1 << ", started "
+                  << record.Started.toString(Qt::ISODateWithMs) << ", " << record.Characters
+                  << " chars, active " << record.ActiveMilliseconds << " ms, pace set "
+                  << record.PaceSet << ", reached " << QString::number(reached, 'f', 2)
+                  << ", read to end " << (record.ReadToEnd ? 1 : 0) << ", stop "
+                  << record.StopOffset << "; wall " << wallMs << " ms less " << pausedMs
+                  << " ms paused: " << QString::number(byWall, 'f', 2) << " 字/分钟 ("
+                  << QString::number(100.0 * (reached - byWall) / std::max(1.0, byWall), 'f', 3)
+                  << " %)\n";
+            Out().flush();
+            visitStartMs = now;
+            pausedMs = 0;
+        };
+        attach(&log);
+    }
     // The reading's time starts when its window is first shown.
     QTimer watch;
     watch.setInterval(1);
@@ -155,8 +218,18 @@ int main(int argc, char *argv[]) {
                         }
                         if (what.startsWith(QLatin1String("key:"))) {
                             const int key = KeyOf(what.mid(4));
+                            const bool wasPaused = Ask<bool>(window, "IsPaused");
                             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
                             QApplication::sendEvent(window, &press);
+                            // The wall time the reading stood paused, as the driver saw it.
+                            const bool paused = Ask<bool>(window, "IsPaused");
+                            if (key == Qt::Key_Space && paused && !wasPaused) {
+                                pausedSinceMs = wall.elapsed();
+                            } else if (key == Qt::Key_Space && !paused && wasPaused &&
+                                       pausedSinceMs >= 0) {
+                                pausedMs += wall.elapsed() - pausedSinceMs;
+                                pausedSinceMs = -1;
+                            }
                         } else if (what.startsWith(QLatin1String("shot:"))) {
                             window->grab().save(what.mid(5));
                             Out() << "shot " << what.mid(5) << " at " << action.first << " s\n";

@@ -35,7 +35,9 @@ class IReadingLog {
 public:
     // Where the reading of the article begins the first time the reading comes to it: an index
     // into its lines joined with '\n' (0 is the start). The module begins with the step that
-    // holds that character; an index outside the text reads as 0.
+    // holds that character (one between steps, on a blank line, goes with the step before); an
+    // index outside the text reads as 0, and so does its length (where a reading to the end
+    // stopped). Asked whenever the reading opens the article, until its first visit.
     virtual int StartOffset(int article) const = 0;
     // A visit is over. Called once per visit in which at least one step was shown, and never
     // for a visit with nothing shown.

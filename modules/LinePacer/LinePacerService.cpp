@@ -2,14 +2,20 @@
 #include "LineReaderWindow.h"
 #include "modules/PacerKit/PacerSettings.h"
 #include "reading/ReaderService.h"
+#include "reading/ReadingLog.h"
 
 #include <QApplication>
 #include <QScreen>
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace {
+
+// The host's reading log for the next reading (AttachReadingLog); RunReading takes it.
+IReadingLog *AttachedLog = nullptr;
 
 class TLinePacerService final : public ILinePacerService {
 public:
@@ -41,12 +47,15 @@ public:
     void RunReading(const TArticleDTOList &articles, const QString &config, int firstArticle,
                     int modal) override {
         FSettings = TBlockSettings(config);
+        // Used for this reading only: nothing of the host is kept after it.
+        IReadingLog *const log = std::exchange(AttachedLog, nullptr);
         if (articles.isEmpty()) {
             return;
         }
         QWidget *owner = modal != 0 ? Owner() : nullptr;
         // The window, its timers and everything it made end with this scope.
-        const auto window = std::make_unique<TLineReaderWindow>(articles, FSettings, owner);
+        const auto window = std::make_unique<TLineReaderWindow>(articles, FSettings, owner,
+                                                                TPaceClock::TNow{}, log);
         window->setWindowModality(modal != 0 ? Qt::ApplicationModal : Qt::NonModal);
         QScreen *screen = FScreen != nullptr ? FScreen : QGuiApplication::primaryScreen();
         if (screen != nullptr) {
@@ -87,3 +96,8 @@ private:
 extern "C" Q_DECL_EXPORT IReaderService *GetInstance(QApplication *, QScreen *screen) {
     return new TLinePacerService(screen);
 }
+
+extern "C" Q_DECL_EXPORT void AttachReadingLog(IReadingLog *log) {
+    AttachedLog = log;
+}
+static_assert(std::is_same_v<decltype(&AttachReadingLog), TAttachReadingLog>);

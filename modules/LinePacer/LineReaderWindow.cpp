@@ -38,10 +38,10 @@ QPushButton *MakeButton(QWidget *parent, const QString &text, const QString &hin
 } // namespace
 
 TLineReaderWindow::TLineReaderWindow(const TArticleDTOList &articles, TBlockSettings &settings,
-                                     QWidget *parent, const TPaceClock::TNow &now)
+                                     QWidget *parent, const TPaceClock::TNow &now, IReadingLog *log)
     : QDialog(parent), FArticles(articles), FSettings(settings),
       FClock(now ? TPaceClock(now) : TPaceClock()),
-      FReadingTime(now ? TPaceClock(now) : TPaceClock()) {
+      FReadingTime(now ? TPaceClock(now) : TPaceClock()), FVisits(log) {
     setWindowTitle(QStringLiteral("线式阅读"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setObjectName(QStringLiteral("LineReaderWindow"));
@@ -149,6 +149,7 @@ int TLineReaderWindow::CharsBefore() const {
 }
 
 void TLineReaderWindow::LoadArticle(int index) {
+    FVisits.Left(FReadingTime.PositionMs(), Cpm());
     FArticle = std::clamp<int>(index, 0, std::max<int>(0, FArticles.size() - 1));
     FStep = 0;
     LeaveEnd();
@@ -156,9 +157,12 @@ void TLineReaderWindow::LoadArticle(int index) {
     FSchedule = {};
     FFirstLine = 0;
     Relayout();
+    FVisits.Reopen();
     FClock.SetPositionMs(0);
     if (!FSchedule.Pace.IsEmpty()) {
-        ShowStep(0, false);
+        const int first = FVisits.FirstStep(FArticle, FSchedule.Pace, FArticles.at(FArticle).Lines);
+        FClock.SetPositionMs(FSchedule.Pace.Steps.at(first).StartMs);
+        ShowStep(first, false);
     }
     UpdateInfo();
 }
@@ -222,6 +226,10 @@ void TLineReaderWindow::ShowStep(int step, bool byPace) {
         ++FPacedSteps;
     }
     FPage->Show(&FLines, FFirstLine, &place);
+    if (FStarted) {
+        FVisits.StepShown(FArticle, FArticles.at(FArticle).Lines, FSchedule.Pace, FStep,
+                          FReadingTime.PositionMs());
+    }
     UpdateInfo();
 }
 
@@ -229,6 +237,10 @@ void TLineReaderWindow::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (!FStarted) {
         FStarted = true;
+        if (!FSchedule.Pace.IsEmpty()) {
+            FVisits.StepShown(FArticle, FArticles.at(FArticle).Lines, FSchedule.Pace, FStep,
+                              FReadingTime.PositionMs());
+        }
         FInfoTimer.start();
         FReadingTime.Resume();
         if (Paced()) {
@@ -264,6 +276,7 @@ void TLineReaderWindow::FinishArticle() {
     // found again on the way back from the result.
     FStep = std::max<int>(0, static_cast<int>(FSchedule.Pace.Steps.size()) - 1);
     FFinished = true;
+    FVisits.Finished(FSchedule.Pace, FReadingTime.PositionMs(), Cpm());
     FPage->ShowEnd(FTally.FinishArticle(FArticle, static_cast<int>(FArticles.size()),
                                         FSchedule.Pace.TotalChars(), FReadingTime.PositionMs()));
     UpdateInfo();
@@ -358,6 +371,7 @@ void TLineReaderWindow::GoToStart() {
         // Reading the article again: its time starts anew, and the reading goes on.
         LeaveEnd();
         FTally.StartArticle(FReadingTime.PositionMs());
+        FVisits.Reopen();
         FReadingTime.Resume();
         if (Paced()) {
             FClock.Resume();
@@ -430,6 +444,11 @@ void TLineReaderWindow::ToggleFullScreen() {
     } else {
         showFullScreen();
     }
+}
+
+void TLineReaderWindow::done(int result) {
+    FVisits.Left(FReadingTime.PositionMs(), Cpm());
+    QDialog::done(result);
 }
 
 void TLineReaderWindow::keyPressEvent(QKeyEvent *event) {

@@ -4,6 +4,7 @@
 #include "modules/PacerKit/PaceClock.h"
 #include "modules/PacerKit/PacerSettings.h"
 #include "modules/PacerKit/ReadingResult.h"
+#include "modules/PacerKit/ReadingVisits.h"
 #include "reading/ReaderService.h"
 
 #include <QDialog>
@@ -35,13 +36,18 @@ class QPushButton;
 // result as follow reading's, TArticleEnd); Space, → or PgDn go on to the next article, ←
 // back to the last step, Home reads it again. The buttons 上一篇 and 下一篇 show only where
 // there is an article to go to.
+//
+// With a reading log (reading/ReadingLog.h), each visit of an article is told to it
+// (TReadingVisits), and an article read for the first time begins at the log's start offset.
 class TLineReaderWindow : public QDialog {
     Q_OBJECT
 
 public:
     // `now` is the clock of the pace and the reading time (a test's); empty: the monotonic one.
+    // `log`, the host's, is told what was read until the window closes.
     TLineReaderWindow(const TArticleDTOList &articles, TBlockSettings &settings,
-                      QWidget *parent = nullptr, const TPaceClock::TNow &now = {});
+                      QWidget *parent = nullptr, const TPaceClock::TNow &now = {},
+                      IReadingLog *log = nullptr);
 
     // ---- State, for the tests and the pacing measurements (invokable by name, so a driver
     // without this header can read it) ----
@@ -81,6 +87,8 @@ public:
     void ToggleMode();
     void ToggleHighLight();
     void ToggleFullScreen();
+
+    void done(int result) override; // the visit of the article on screen ends with the window
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -130,6 +138,7 @@ private:
     TPaceClock FClock;       // position in the article
     TPaceClock FReadingTime; // time spent reading in this window, pauses left out
     TReadingTally FTally;    // what each article read to its end took
+    TReadingVisits FVisits;  // what the reading log is told
     QTimer FStepTimer;       // fires at the next step's start
     QTimer FInfoTimer;       // refreshes the elapsed time
     qint64 FLastLateMs = 0;

@@ -199,33 +199,73 @@ bool IsWrap(QStringView line, QStringView next, int fullCells, bool marked) {
 
 } // namespace
 
-QStringList ArticleParagraphs(const QStringList &lines) {
+QList<TArticleParagraph> ArticleParagraphSources(const QStringList &lines) {
     const int fullCells = UsualFullCells(lines);
     const bool marked = MarksParagraphs(lines);
-    if (fullCells < MinWrapCells) {
-        return lines;
-    }
-    QStringList paragraphs;
-    QString paragraph;
+    const bool unwrap = fullCells >= MinWrapCells;
+    QList<TArticleParagraph> paragraphs;
+    TArticleParagraph paragraph;
     QStringView last; // the stored line that ends paragraph so far
     bool open = false;
+    int lineOffset = 0; // where the line begins in the stored lines joined with '\n'
     for (const QString &line : lines) {
-        if (open && IsWrap(last, line, fullCells, marked)) {
-            const QStringView rest = QStringView(line).mid(IndentOf(line));
-            paragraph.truncate(paragraph.size() - (last.size() - TrimmedRight(last).size()));
-            paragraph += Joint(TrimmedRight(last), rest);
-            paragraph += rest;
+        if (unwrap && open && IsWrap(last, line, fullCells, marked)) {
+            const qsizetype indent = IndentOf(line);
+            const QStringView rest = QStringView(line).mid(indent);
+            QString &text = paragraph.Text;
+            text.truncate(text.size() - (last.size() - TrimmedRight(last).size()));
+            text += Joint(TrimmedRight(last), rest);
+            paragraph.Sources.append(
+                TSourcePiece{static_cast<int>(text.size()), lineOffset + static_cast<int>(indent)});
+            text += rest;
         } else {
             if (open) {
                 paragraphs.append(paragraph);
             }
-            paragraph = line;
+            paragraph = TArticleParagraph{line, {TSourcePiece{0, lineOffset}}};
             open = true;
         }
         last = QStringView(line);
+        lineOffset += static_cast<int>(line.size()) + 1;
     }
     if (open) {
         paragraphs.append(paragraph);
     }
     return paragraphs;
+}
+
+QStringList ArticleParagraphs(const QStringList &lines) {
+    QStringList paragraphs;
+    for (const TArticleParagraph &paragraph : ArticleParagraphSources(lines)) {
+        paragraphs.append(paragraph.Text);
+    }
+    return paragraphs;
+}
+
+int SourceOffset(const TSourceMap &map, int at) {
+    auto piece = std::upper_bound(map.begin(), map.end(), at,
+                                  [](int value, const TSourcePiece &p) { return value < p.At; });
+    if (piece == map.begin()) {
+        return at;
+    }
+    --piece;
+    return piece->Offset + (at - piece->At);
+}
+
+TSourceMap SourceSlice(const TSourceMap &map, int from) {
+    TSourceMap slice{TSourcePiece{0, SourceOffset(map, from)}};
+    for (const TSourcePiece &piece : map) {
+        if (piece.At > from) {
+            slice.append(TSourcePiece{piece.At - from, piece.Offset});
+        }
+    }
+    return slice;
+}
+
+int JoinedLength(const QStringList &lines) {
+    int length = 0;
+    for (const QString &line : lines) {
+        length += static_cast<int>(line.size()) + 1;
+    }
+    return std::max(0, length - 1);
 }

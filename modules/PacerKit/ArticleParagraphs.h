@@ -22,3 +22,27 @@
 // is: the library's count of the article is the count of its paragraphs. Verse (short lines,
 // ending in marks) and texts of one paragraph a line come back as they are.
 QStringList ArticleParagraphs(const QStringList &lines);
+
+// Where the characters of a text made from an article (a paragraph, a laid-out line) stand in
+// the article's stored lines joined with '\n': from At on, the text's characters are the stored
+// text's from Offset on, one for one, up to the next piece. A space put in at a joint stands
+// where the wrapped line ended. Offsets into the stored text are what a reading log keeps, so a
+// reading begins where the last one stopped whatever the window's width or the step's size.
+struct TSourcePiece {
+    int At = 0;
+    int Offset = 0;
+};
+using TSourceMap = QList<TSourcePiece>;
+// The stored offset of the text's character at `at` (an empty map: `at` itself).
+int SourceOffset(const TSourceMap &map, int at);
+// The map of the text from `from` on.
+TSourceMap SourceSlice(const TSourceMap &map, int from);
+// The length of the article's stored lines joined with '\n'.
+int JoinedLength(const QStringList &lines);
+
+struct TArticleParagraph {
+    QString Text;
+    TSourceMap Sources;
+};
+// The paragraphs of ArticleParagraphs, each with where its characters stand.
+QList<TArticleParagraph> ArticleParagraphSources(const QStringList &lines);

@@ -52,12 +52,13 @@ QString LayOut(const QList<TReadingUnit> &units, int lineCount) {
     return out.join(u'\n');
 }
 
-void AddStep(TPaceSchedule &schedule, const QList<TReadingUnit> &units,
+void AddStep(TPaceSchedule &schedule, const QList<TReadingUnit> &units, int offset,
              const TFollowOptions &options, bool rests, bool endsParagraph = false) {
     if (units.isEmpty()) {
         return;
     }
     TPaceStep step;
+    step.Offset = offset;
     step.Text = LayOut(units, LinesNeeded(units, options));
     step.Chars = CountReadingChars(step.Text);
     step.Rests = rests || endsParagraph;
@@ -232,7 +233,8 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
     // Counted characters that no step shows (an indent of full-width spaces, a line of them):
     // they go with the next step, so the steps count the article as the library does.
     int unshown = 0;
-    for (const QString &line : ArticleParagraphs(lines)) {
+    for (const TArticleParagraph &source : ArticleParagraphSources(lines)) {
+        const QString &line = source.Text;
         unshown += CountReadingChars(line);
         const QString paragraph = line.trimmed();
         if (paragraph.isEmpty()) {
@@ -244,6 +246,14 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
         if (!versePhrases.isEmpty()) {
             units = CutAtCaesuras(units, versePhrases);
         }
+        // Where each unit begins in the stored text: joined, the units give the paragraph back.
+        QList<int> unitOffsets;
+        int at = static_cast<int>(line.indexOf(paragraph.front()));
+        for (const TReadingUnit &unit : units) {
+            unitOffsets.append(SourceOffset(source.Sources, at));
+            at += static_cast<int>(unit.Text.size());
+        }
+        int stepOffset = 0;        // of the step's first unit
         qsizetype phraseIndex = 0; // of the verse phrase being read
         int phraseDone = 0;        // its characters already in steps
         QList<TReadingUnit> step;
@@ -255,11 +265,12 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
             const int weight = Weight(units[i], options.ByCharacters);
             // A word that would overfill the step starts the next one; alone, it is shown whole.
             if (words > 0 && words + weight > wordsPerStep) {
-                AddStep(schedule, step, options, false);
+                AddStep(schedule, step, stepOffset, options, false);
                 step.clear();
                 words = characters = 0;
             }
             if (step.isEmpty()) {
+                stepOffset = unitOffsets[i];
                 stepWords = BalancedStepWords(units, i, wordsPerStep, options.ByCharacters);
                 caesura = 0;
                 if (!versePhrases.isEmpty()) {
@@ -295,7 +306,7 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
                 step.append(units[++i]);
             }
             if (ends) {
-                AddStep(schedule, step, options, step.last().EndsSentence);
+                AddStep(schedule, step, stepOffset, options, step.last().EndsSentence);
                 step.clear();
                 words = characters = 0;
             }
@@ -307,7 +318,7 @@ TPaceSchedule BuildFollowSchedule(const QStringList &lines, const TFollowOptions
             schedule.Steps.last().Text += LayOut(step, 1);
             schedule.Steps.last().Rests = schedule.Steps.last().EndsParagraph = true;
         } else if (!step.isEmpty()) {
-            AddStep(schedule, step, options, true, true);
+            AddStep(schedule, step, stepOffset, options, true, true);
         } else if (firstStep < schedule.Steps.size()) {
             schedule.Steps.last().Rests = schedule.Steps.last().EndsParagraph = true;
         }

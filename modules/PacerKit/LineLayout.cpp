@@ -94,15 +94,22 @@ int TextCells(QStringView text) {
 
 QList<TLaidLine> LayOutLines(const QStringList &articleLines, int width,
                              const TTextMeasure &measure) {
-    const QStringList paragraphs = ArticleParagraphs(articleLines);
+    const QList<TArticleParagraph> paragraphs = ArticleParagraphSources(articleLines);
     QList<TLaidLine> lines;
     for (int p = 0; p < paragraphs.size(); ++p) {
+        const QString &text = paragraphs.at(p).Text;
         const qsizetype firstLine = lines.size();
-        const auto addLine = [&lines, p](const QString &text) {
-            lines.append(TLaidLine{TrimmedRight(text), p, false});
+        qsizetype lineStart = 0; // where the line being filled begins in the paragraph
+        const auto addLine = [&](const QString &line) {
+            lines.append(
+                TLaidLine{TrimmedRight(line), p, false,
+                          SourceSlice(paragraphs.at(p).Sources, static_cast<int>(lineStart))});
+        };
+        const auto startOf = [&text](QStringView piece) {
+            return piece.data() - text.data();
         };
         QString line;
-        for (const QStringView group : Groups(paragraphs.at(p))) {
+        for (const QStringView group : Groups(text)) {
             const bool spaces = IsAsciiSpace(group.front());
             if (!line.isEmpty() && measure(Joined(line, group)) <= width) {
                 line += group;
@@ -120,6 +127,9 @@ QList<TLaidLine> LayOutLines(const QStringList &articleLines, int width,
                 if (!line.isEmpty() && measure(Joined(line, piece)) > width) {
                     addLine(line);
                     line.clear();
+                }
+                if (line.isEmpty()) {
+                    lineStart = startOf(piece);
                 }
                 line += piece;
             }

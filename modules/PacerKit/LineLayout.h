@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArticleParagraphs.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,7 @@ struct TLaidLine {
     QString Text;
     int Paragraph = 0;          // index of the paragraph it comes from (ArticleParagraphs)
     bool EndsParagraph = false; // the last line of its paragraph (an empty paragraph is one)
+    TSourceMap Sources = {};    // where its characters stand in the stored lines
 };
 
 // The width of a piece of text in the unit the caller lays out in: pixels in a window, cells

@@ -32,8 +32,10 @@ qsizetype HalfPoint(const QString &text, int chars) {
     return CountReadingChars(QStringView(text).mid(at)) == 0 ? text.size() : at;
 }
 
-void AddStep(TLineSchedule &schedule, const QString &text, bool endsParagraph, TLinePlace place) {
+void AddStep(TLineSchedule &schedule, const QString &text, bool endsParagraph, TLinePlace place,
+             int offset) {
     TPaceStep step;
+    step.Offset = offset;
     step.Text = text;
     step.Chars = CountReadingChars(text);
     step.Rests = endsParagraph;
@@ -69,11 +71,13 @@ TLineSchedule BuildLineSchedule(const QList<TLaidLine> &lines, TLineStepUnit uni
             const qsizetype half = HalfPoint(line.Text, chars);
             const bool whole = half >= line.Text.size();
             AddStep(schedule, line.Text.left(half), whole && line.EndsParagraph,
-                    TLinePlace{i, 1, 0, whole ? -1 : static_cast<int>(half)});
+                    TLinePlace{i, 1, 0, whole ? -1 : static_cast<int>(half)},
+                    SourceOffset(line.Sources, 0));
             if (!whole) {
                 AddStep(schedule, line.Text.mid(half), line.EndsParagraph,
                         TLinePlace{i, 1, static_cast<int>(half),
-                                   static_cast<int>(line.Text.size() - half)});
+                                   static_cast<int>(line.Text.size() - half)},
+                        SourceOffset(line.Sources, static_cast<int>(half)));
             }
             continue;
         }
@@ -89,7 +93,7 @@ TLineSchedule BuildLineSchedule(const QList<TLaidLine> &lines, TLineStepUnit uni
             texts << lines.at(j).Text;
         }
         AddStep(schedule, texts.join(QLatin1Char('\n')), lines.at(last).EndsParagraph,
-                TLinePlace{i, last - i + 1, 0, -1});
+                TLinePlace{i, last - i + 1, 0, -1}, SourceOffset(line.Sources, 0));
         i = last;
     }
     schedule.Pace.Link();

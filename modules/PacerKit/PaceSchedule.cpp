@@ -126,6 +126,15 @@ int TPaceSchedule::StepAt(qint64 ms) const {
     return std::max(0, index);
 }
 
+int TPaceSchedule::StepAtOffset(int offset, int textLength) const {
+    if (Steps.isEmpty() || offset < 0 || offset >= textLength) {
+        return 0;
+    }
+    const auto after = std::upper_bound(Steps.cbegin(), Steps.cend(), offset,
+                                        [](int o, const TPaceStep &s) { return o < s.Offset; });
+    return std::max(0, static_cast<int>(after - Steps.cbegin()) - 1);
+}
+
 void TPaceSchedule::Link() {
     int sentenceStart = 0;
     int before = 0;

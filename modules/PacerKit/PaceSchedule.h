@@ -13,6 +13,7 @@ struct TPaceStep {
     bool EndsParagraph = false; // the last step of a paragraph: rests the longest
     int SentenceStart = 0;      // index of the first step of the sentence this step belongs to
     int CharsBefore = 0;        // counted characters of the steps before it
+    int Offset = 0;             // where it begins in the article's stored lines joined with '\n'
 };
 
 // How long the reader dwells on what a step shows, in hundredths of one character's time:
@@ -46,6 +47,10 @@ public:
     // The step on screen at ms into the article (clamped to the first and last step); -1 for
     // an empty schedule.
     int StepAt(qint64 ms) const;
+    // The step that holds the character at offset into the article's stored lines joined with
+    // '\n' (a character between steps, a blank line, goes with the step before it); 0 for an
+    // offset outside the text of length textLength, or an empty schedule.
+    int StepAtOffset(int offset, int textLength) const;
     // Fills SentenceStart and CharsBefore from the steps' Rests and Chars.
     void Link();
     // What a step weighs against the others, in characters' time (0 for a step that counts

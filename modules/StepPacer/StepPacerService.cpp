@@ -2,11 +2,21 @@
 
 #include "StepReading.h"
 #include "StepReadingForm.h"
+#include "reading/ReadingLog.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <cstring>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+// The host's reading log for the next reading (AttachReadingLog); RunReading takes it.
+IReadingLog *AttachedLog = nullptr;
+
+} // namespace
 
 TStepPacerService::TStepPacerService(QScreen *screen) : FScreen(screen) {}
 
@@ -42,8 +52,10 @@ QString TStepPacerService::GetConfig() {
 void TStepPacerService::RunReading(const TArticleDTOList &articles, const QString &config,
                                    int firstArticle, int modal) {
     FSettings = TFlashSettings(config);
+    // Used for this reading only: nothing of the host is kept after it.
+    IReadingLog *const log = std::exchange(AttachedLog, nullptr);
     if (!articles.isEmpty()) {
-        TStepReading reading(articles, FSettings);
+        TStepReading reading(articles, FSettings, {}, log);
         reading.OpenArticle(firstArticle - 1);
         TStepReadingForm form(reading, FScreen, QApplication::activeWindow());
         if (modal != 0) {
@@ -64,3 +76,8 @@ extern "C" Q_DECL_EXPORT IReaderService *GetInstance(QApplication *application, 
     Q_UNUSED(application);
     return new TStepPacerService(screen);
 }
+
+extern "C" Q_DECL_EXPORT void AttachReadingLog(IReadingLog *log) {
+    AttachedLog = log;
+}
+static_assert(std::is_same_v<decltype(&AttachReadingLog), TAttachReadingLog>);

@@ -5,12 +5,18 @@
 #include <algorithm>
 
 TStepReading::TStepReading(const TArticleDTOList &articles, TFlashSettings &settings,
-                           TPaceClock::TNow now)
+                           TPaceClock::TNow now, IReadingLog *log)
     : FArticles(articles), FSettings(settings), FClock(now ? TPaceClock(now) : TPaceClock()),
-      FReadingTime(now ? TPaceClock(now) : TPaceClock()) {
+      FReadingTime(now ? TPaceClock(now) : TPaceClock()), FVisits(log) {
     if (!FArticles.isEmpty()) {
         Build();
+        FVisits.Reopen();
+        GoToStep(FVisits.FirstStep(FArticle, FSchedule, Article().Lines));
     }
+}
+
+int TStepReading::Cpm() const {
+    return PaceCpm(FSettings.Rate());
 }
 
 qint64 TStepReading::PositionMs() const {
@@ -44,6 +50,7 @@ const std::optional<TArticleEnd> &TStepReading::StopAtEnd() {
         FEnd.reset();
     } else if (!FEnd) {
         Pause();
+        FVisits.Finished(FSchedule, ReadingMs(), Cpm());
         FEnd = FTally.FinishArticle(FArticle, ArticleCount(), FSchedule.TotalChars(), ReadingMs());
     }
     return FEnd;
@@ -56,6 +63,7 @@ void TStepReading::Play() {
     if (IsFinished()) {
         FClock.SetPositionMs(0);
         FTally.StartArticle(ReadingMs()); // read again: its time starts anew
+        FVisits.Reopen();
     }
     FClock.Resume();
     FReadingTime.Resume();
@@ -106,6 +114,7 @@ void TStepReading::SentenceStart() {
 void TStepReading::ArticleStart() {
     if (IsFinished()) {
         FTally.StartArticle(ReadingMs()); // read again from the end: its time starts anew
+        FVisits.Reopen();
     }
     FClock.SetPositionMs(0);
 }
@@ -114,18 +123,31 @@ void TStepReading::OpenArticle(int index) {
     if (FArticles.isEmpty()) {
         return;
     }
+    FVisits.Left(ReadingMs(), Cpm());
     FArticle = std::clamp(index, 0, ArticleCount() - 1);
     Build();
     FClock.SetPositionMs(0);
+    FVisits.Reopen();
+    GoToStep(FVisits.FirstStep(FArticle, FSchedule, Article().Lines));
     FTally.StartArticle(ReadingMs());
     FEnd.reset();
+}
+
+void TStepReading::NoteShown() {
+    if (!FArticles.isEmpty() && !IsFinished()) {
+        FVisits.StepShown(FArticle, Article().Lines, FSchedule, StepIndex(), ReadingMs());
+    }
+}
+
+void TStepReading::Leave() {
+    FVisits.Left(ReadingMs(), Cpm());
 }
 
 void TStepReading::Build() {
     const TFollowOptions options{FSettings.ExtractWordCount(), FSettings.LineCount(),
                                  FSettings.Mode() == TFlashSettings::ByCharacters};
-    FSchedule = BuildFollowSchedule(Article().Lines, options, FCutter, PaceCpm(FSettings.Rate()),
-                                    FSettings.PaceWeights());
+    FSchedule =
+        BuildFollowSchedule(Article().Lines, options, FCutter, Cpm(), FSettings.PaceWeights());
 }
 
 void TStepReading::ChangeRate(int delta) {

@@ -4,6 +4,7 @@
 #include "modules/PacerKit/PaceClock.h"
 #include "modules/PacerKit/PacerSettings.h"
 #include "modules/PacerKit/ReadingResult.h"
+#include "modules/PacerKit/ReadingVisits.h"
 #include "modules/PacerKit/WordCutter.h"
 #include "reading/ReaderService.h"
 
@@ -12,10 +13,13 @@
 // The state of one follow reading, without a window: which article, its steps at the set
 // pace, where the clock stands, and every move the reader can make. The window asks it what
 // to show; the clock, not the window's timer, says which step is due.
+//
+// With a reading log (reading/ReadingLog.h), each visit of an article is told to it
+// (TReadingVisits), and an article read for the first time begins at the log's start offset.
 class TStepReading {
 public:
     TStepReading(const TArticleDTOList &articles, TFlashSettings &settings,
-                 TPaceClock::TNow now = {});
+                 TPaceClock::TNow now = {}, IReadingLog *log = nullptr);
 
     int ArticleCount() const { return static_cast<int>(FArticles.size()); }
     int ArticleIndex() const { return FArticle; }
@@ -48,8 +52,13 @@ public:
     void PreviousStep();
     void SentenceStart();
     void ArticleStart();
-    // Opens an article of the list (0-based, kept within the list) at its start.
+    // Opens an article of the list (0-based, kept within the list) at its start, or where the
+    // reading log says the first time.
     void OpenArticle(int index);
+    // The window shows the step due now to the reader (for the reading log).
+    void NoteShown();
+    // The window closes: the visit of the article on screen is over.
+    void Leave();
 
     // Pace and layout changes, kept in the settings; the place in the article is kept.
     void ChangeRate(int delta);
@@ -62,6 +71,7 @@ public:
 private:
     void Build();
     void GoToStep(int index);
+    int Cpm() const;
 
     const TArticleDTOList &FArticles;
     TFlashSettings &FSettings;
@@ -70,6 +80,7 @@ private:
     TPaceClock FClock;
     TPaceClock FReadingTime;
     TReadingTally FTally;
+    TReadingVisits FVisits;
     std::optional<TArticleEnd> FEnd; // the result, while the article stands at its end
     int FArticle = 0;
 };

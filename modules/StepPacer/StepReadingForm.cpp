@@ -222,6 +222,9 @@ void TStepReadingForm::Refresh(bool byPace) {
     const std::optional<TArticleEnd> &end = FReading.StopAtEnd();
     const bool finished = end.has_value();
     const int index = FReading.StepIndex();
+    if (FStarted) {
+        FReading.NoteShown();
+    }
 
     if (article != FShownArticle) {
         const TArticleDTO &dto = FReading.Article();
@@ -423,6 +426,11 @@ void TStepReadingForm::ToggleFullScreen() {
     } else {
         showFullScreen();
     }
+}
+
+void TStepReadingForm::done(int result) {
+    FReading.Leave();
+    QDialog::done(result);
 }
 
 void TStepReadingForm::keyPressEvent(QKeyEvent *event) {

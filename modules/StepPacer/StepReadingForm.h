@@ -52,6 +52,8 @@ public:
     // The notice in the title band (paused, an article without text); empty while reading.
     QString Notice() const;
 
+    void done(int result) override; // the visit of the article on screen ends with the window
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,7 @@
 #include "modules/PacerKit/ArticleParagraphs.h"
 #include "modules/PacerKit/FollowSchedule.h"
 #include "modules/PacerKit/LineLayout.h"
+#include "modules/PacerKit/LineSchedule.h"
 #include "modules/PacerKit/ReadingChars.h"
 #include "modules/PacerKit/WordCutter.h"
 
@@ -76,6 +77,10 @@ private slots:
     void joints();
     void verseFollowsTheCaesura_data();
     void verseFollowsTheCaesura();
+    void charactersKnowWhereTheyWereStored_data();
+    void charactersKnowWhereTheyWereStored();
+    void stepsKnowWhereTheyBegin_data();
+    void stepsKnowWhereTheyBegin();
 };
 
 void TestArticleParagraphs::wrappedTextReadsAsUnwrapped_data() {
@@ -241,6 +246,92 @@ void TestArticleParagraphs::verseFollowsTheCaesura() {
     QCOMPARE(StepTexts(schedule), steps);
     // An article still takes N / pace minutes.
     QCOMPARE(schedule.TotalMs(), CountReadingChars(verse) * 60000 / 300);
+}
+
+// Stored texts whose paragraphs are made of several lines or of one: the offsets into the
+// stored lines joined with '\n' must survive the joints.
+void AddStoredTextRows() {
+    QTest::addColumn<QStringList>("lines");
+    for (const int cells : {40, 60, 80}) {
+        QTest::addRow("wrapped at %d cells", cells) << Wrapped(ManualParagraphs, cells);
+    }
+    // bash(1) of manpages-zh as man sets it: indented, an option under its hanging indent.
+    QTest::newRow("a manual page as man sets it") << QStringList{
+        QStringLiteral(
+            "       Bash 是一个与 sh 兼容的命令解释程序，可以执行从标准输入或者文件中读取的  "),
+        QStringLiteral("       命令。 Bash 也整合了 Korn 和 C Shell (ksh 和 csh) 中的优秀特性。"),
+        QString(),
+        QStringLiteral(
+            "       -s        如果有 -s  选项，或者如果选项处理完以后，没有参数剩余，那么命"),
+        QStringLiteral(
+            "                 令将从标准输入读取。  这个选项允许在启动一个交互 shell 时可以"),
+        QStringLiteral("                 设置位置参数。")};
+    QTest::newRow("one paragraph a line") << ManualParagraphs;
+}
+
+void TestArticleParagraphs::charactersKnowWhereTheyWereStored_data() {
+    AddStoredTextRows();
+}
+
+// Every character of a paragraph but a space put in at a joint is the stored character at its
+// offset.
+void TestArticleParagraphs::charactersKnowWhereTheyWereStored() {
+    QFETCH(QStringList, lines);
+    const QString stored = lines.join(u'\n');
+    QCOMPARE(JoinedLength(lines), stored.size());
+    int joints = 0;
+    int last = -1;
+    for (const TArticleParagraph &paragraph : ArticleParagraphSources(lines)) {
+        joints += static_cast<int>(paragraph.Sources.size()) - 1;
+        for (int at = 0; at < paragraph.Text.size(); ++at) {
+            const int offset = SourceOffset(paragraph.Sources, at);
+            QVERIFY(offset > last); // in the stored order, never twice
+            last = offset;
+            if (paragraph.Text.at(at) != u' ') {
+                QCOMPARE(stored.at(offset), paragraph.Text.at(at));
+            }
+        }
+    }
+    QCOMPARE(joints, lines.size() - ArticleParagraphs(lines).size());
+}
+
+void TestArticleParagraphs::stepsKnowWhereTheyBegin_data() {
+    AddStoredTextRows();
+}
+
+// Each step of both readings, at several sizes, begins at its stored offset; the steps' offsets
+// rise, and the step holding an offset is found again from it.
+void TestArticleParagraphs::stepsKnowWhereTheyBegin() {
+    QFETCH(QStringList, lines);
+    const QString stored = lines.join(u'\n');
+    const TWordCutter cutter;
+    QList<TPaceSchedule> schedules;
+    for (const TFollowOptions &options :
+         {TFollowOptions{}, TFollowOptions{3, 1, false}, TFollowOptions{8, 2, true}}) {
+        schedules.append(BuildFollowSchedule(lines, options, cutter, 600));
+    }
+    for (const int cells : {24, 50}) {
+        for (const TLineStepUnit unit :
+             {TLineStepUnit::Line, TLineStepUnit::HalfLine, TLineStepUnit::TwoLines}) {
+            schedules.append(
+                BuildLineSchedule(LayOutLines(lines, cells, &TextCells), unit, 600).Pace);
+        }
+    }
+    for (const TPaceSchedule &schedule : schedules) {
+        QVERIFY(schedule.Steps.size() > 3);
+        for (int i = 0; i < schedule.Steps.size(); ++i) {
+            const TPaceStep &step = schedule.Steps.at(i);
+            QCOMPARE(stored.at(step.Offset), step.Text.front());
+            QVERIFY(i == 0 || step.Offset > schedule.Steps.at(i - 1).Offset);
+            QCOMPARE(schedule.StepAtOffset(step.Offset, stored.size()), i);
+            const int end = i + 1 < schedule.Steps.size() ? schedule.Steps.at(i + 1).Offset
+                                                          : static_cast<int>(stored.size());
+            QCOMPARE(schedule.StepAtOffset(end - 1, stored.size()), i);
+        }
+        // Outside the text: the first step.
+        QCOMPARE(schedule.StepAtOffset(-1, stored.size()), 0);
+        QCOMPARE(schedule.StepAtOffset(stored.size(), stored.size()), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestArticleParagraphs)
