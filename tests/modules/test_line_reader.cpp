@@ -399,6 +399,7 @@ void TestLineReader::pageTurnCarriesTheLastLine() {
     // Through the article step by step: every step is shown once, in its order, and every
     // page after the first opens with the last line of the one before.
     int turns = 0;
+    int lastTurn = 0;
     for (int step = 1; step < schedule.Pace.Steps.size() && turns < 6; ++step) {
         const int firstBefore = reader.Window->FirstLineOnPage();
         reader.Key(Qt::Key_Right);
@@ -408,6 +409,7 @@ void TestLineReader::pageTurnCarriesTheLastLine() {
             continue;
         }
         ++turns;
+        lastTurn = step;
         const int first = reader.Window->FirstLineOnPage();
         QVERIFY(reader.Window->PageCarriesLine());
         QVERIFY2(first > firstBefore && first < firstBefore + perPage,
@@ -432,6 +434,16 @@ void TestLineReader::pageTurnCarriesTheLastLine() {
                 QStringLiteral("carried line %1, lines not read %2").arg(carried).arg(unread)));
     }
     QVERIFY(turns >= 3);
+    // Back over the last turn: the step before it is shown whole on a page of its own lines,
+    // never on the carried line of the page after.
+    while (reader.Window->StepIndex() >= lastTurn) {
+        reader.Key(Qt::Key_Left);
+    }
+    const TLinePlace &back = schedule.Places.at(reader.Window->StepIndex());
+    const int first = reader.Window->FirstLineOnPage();
+    QVERIFY(back.Line >= first + (reader.Window->PageCarriesLine() ? 1 : 0));
+    QVERIFY(back.Line + back.LineCount <= first + perPage);
+    turns += 1; // going back turned the page too
     QCOMPARE(reader.Window->PageTurns(), turns);
     // Carrying a line adds no step and no time.
     QCOMPARE(reader.Window->Schedule().Pace.Steps.size(), schedule.Pace.Steps.size());
