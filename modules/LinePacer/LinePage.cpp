@@ -47,14 +47,23 @@ int TLinePage::Measure(QStringView text) const {
     return QFontMetrics(FLook.Font).horizontalAdvance(text.toString());
 }
 
-void TLinePage::Show(const QList<TLaidLine> *lines, int firstLine, const TLinePlace *place) {
+void TLinePage::Show(const QList<TLaidLine> *lines, int firstLine, const TLinePlace *place,
+                     bool carriesLine) {
     FLines = lines;
     FFirstLine = firstLine;
+    FCarriesLine = carriesLine;
     FHasPlace = place != nullptr;
     if (place != nullptr) {
         FPlace = *place;
     }
     update();
+}
+
+QColor TLinePage::CarriedColor() const {
+    const QColor text = FLook.HighLight ? FLook.Text : FLook.Highlight;
+    const QColor &ground = FLook.Background;
+    return QColor((text.red() + ground.red()) / 2, (text.green() + ground.green()) / 2,
+                  (text.blue() + ground.blue()) / 2);
 }
 
 void TLinePage::ShowEnd(const std::optional<TArticleEnd> &end) {
@@ -89,7 +98,10 @@ void TLinePage::paintEvent(QPaintEvent *) {
         const int y = top + (i - FFirstLine) * lineHeight + baselineOffset;
         const bool inStep = FHasPlace && i >= FPlace.Line && i < FPlace.Line + FPlace.LineCount;
         if (!inStep) {
-            painter.setPen(FLook.HighLight ? FLook.Text : FLook.Highlight);
+            const bool carried = FCarriesLine && i == FFirstLine;
+            painter.setPen(carried           ? CarriedColor()
+                           : FLook.HighLight ? FLook.Text
+                                             : FLook.Highlight);
             painter.drawText(left, y, text);
             continue;
         }

@@ -34,8 +34,14 @@ public:
     // Text width in pixels, as the layout measures it.
     int Measure(QStringView text) const;
 
-    // What the page shows: the lines from firstLine, the step at place (none when null).
-    void Show(const QList<TLaidLine> *lines, int firstLine, const TLinePlace *place);
+    // What the page shows: the lines from firstLine, the step at place (none when null);
+    // carriesLine: the first line was carried over from the page before and is shown faded
+    // unless it is being read.
+    void Show(const QList<TLaidLine> *lines, int firstLine, const TLinePlace *place,
+              bool carriesLine);
+    // The colour of a line carried over a page turn: the colour of lines not being read,
+    // faded halfway to the background.
+    QColor CarriedColor() const;
     // The end of an article, shown in place of the lines while it is set.
     void ShowEnd(const std::optional<TArticleEnd> &end);
     const std::optional<TArticleEnd> &End() const { return FEnd; }
@@ -54,6 +60,7 @@ private:
     TLook FLook;
     const QList<TLaidLine> *FLines = nullptr;
     int FFirstLine = 0;
+    bool FCarriesLine = false;
     bool FHasPlace = false;
     TLinePlace FPlace;
     std::optional<TArticleEnd> FEnd;

@@ -1,5 +1,8 @@
 #include "LineReaderWindow.h"
 
+#include "LinePaging.h"
+#include "ReadingPlace.h"
+
 #include "modules/PacerKit/PaceScale.h"
 #include "modules/PacerKit/ReadingFont.h"
 #include "modules/PacerKit/ReadingResult.h"
@@ -156,6 +159,7 @@ void TLineReaderWindow::LoadArticle(int index) {
     FTally.StartArticle(FReadingTime.PositionMs());
     FSchedule = {};
     FFirstLine = 0;
+    FCarriesLine = false;
     Relayout();
     FVisits.Reopen();
     FClock.SetPositionMs(0);
@@ -171,8 +175,11 @@ void TLineReaderWindow::Relayout() {
     if (FArticles.isEmpty()) {
         return;
     }
-    const bool hadSteps = !FSchedule.Pace.IsEmpty();
-    const int offset = hadSteps ? FSchedule.Pace.Steps.at(FStep).CharsBefore : 0;
+    // The character under the highlight at this moment is the place to keep: the new layout's
+    // step that holds it is shown, and the clock goes on from that character.
+    const int kept = FSchedule.Pace.IsEmpty()
+                         ? 0
+                         : CharUnderHighlight(FSchedule.Pace, FStep, FClock.PositionMs());
     const TLinePage *page = FPage;
     FLines = LayOutLines(FArticles.at(FArticle).Lines, page->LineWidth(),
                          [page](QStringView text) { return page->Measure(text); });
@@ -180,17 +187,13 @@ void TLineReaderWindow::Relayout() {
                                   FSettings.PaceWeights());
     if (FSchedule.Pace.IsEmpty()) {
         FStep = 0;
-        FPage->Show(&FLines, 0, nullptr);
+        FPage->Show(&FLines, 0, nullptr, false);
         return;
     }
-    int step = 0;
-    while (step + 1 < FSchedule.Pace.Steps.size() &&
-           FSchedule.Pace.Steps.at(step + 1).CharsBefore <= offset) {
-        ++step;
-    }
-    FClock.SetPositionMs(FSchedule.Pace.Steps.at(step).StartMs);
+    const TReadingPlace place = PlaceOfChar(FSchedule.Pace, kept);
+    FClock.SetPositionMs(place.PositionMs);
     FFirstLine = -1; // a new layout: the page is found afresh, no page turn
-    ShowStep(step, false);
+    ShowStep(place.Step, false);
     if (FFinished) {
         FClock.SetPositionMs(FSchedule.Pace.TotalMs()); // still at the end, the result shown
     }
@@ -203,15 +206,13 @@ void TLineReaderWindow::ShowStep(int step, bool byPace) {
     }
     FStep = std::clamp<int>(step, 0, FSchedule.Pace.Steps.size() - 1);
     const TLinePlace &place = FSchedule.Places.at(FStep);
-    const int perPage = FPage->LinesPerPage();
-    const bool onPage = FFirstLine >= 0 && place.Line >= FFirstLine &&
-                        place.Line + place.LineCount <= FFirstLine + perPage;
-    if (!onPage) {
-        const bool turn = FFirstLine >= 0;
-        FFirstLine = (place.Line / perPage) * perPage;
-        if (place.Line + place.LineCount > FFirstLine + perPage) {
-            FFirstLine = place.Line; // a two-line step at the foot of a page
-        }
+    const std::optional<TPageSpan> shown =
+        FFirstLine >= 0 ? std::optional<TPageSpan>({FFirstLine, FCarriesLine}) : std::nullopt;
+    const TPageSpan span = PageOfStep(place, FPage->LinesPerPage(), shown);
+    if (!shown || span != *shown) {
+        const bool turn = shown.has_value();
+        FFirstLine = span.FirstLine;
+        FCarriesLine = span.CarriesLine;
         if (turn) {
             ++FPageTurns;
             if (FSettings.BeepOnRefresh()) {
@@ -225,7 +226,7 @@ void TLineReaderWindow::ShowStep(int step, bool byPace) {
         FLateSumMs += FLastLateMs;
         ++FPacedSteps;
     }
-    FPage->Show(&FLines, FFirstLine, &place);
+    FPage->Show(&FLines, FFirstLine, &place, FCarriesLine);
     if (FStarted) {
         FVisits.StepShown(FArticle, FArticles.at(FArticle).Lines, FSchedule.Pace, FStep,
                           FReadingTime.PositionMs());
@@ -420,8 +421,13 @@ void TLineReaderWindow::ToggleMode() {
     if (FFinished) {
         // At an article's end the reading waits whatever the mode.
     } else if (Paced()) {
+        // The clock goes on where it stood, inside the step on screen (a step taken by key
+        // put it at the step's start).
         if (!FSchedule.Pace.IsEmpty()) {
-            FClock.SetPositionMs(FSchedule.Pace.Steps.at(FStep).StartMs);
+            const TPaceStep &shown = FSchedule.Pace.Steps.at(FStep);
+            FClock.SetPositionMs(
+                std::clamp(FClock.PositionMs(), shown.StartMs,
+                           shown.StartMs + std::max<qint64>(0, shown.DurationMs - 1)));
         }
         FClock.Resume();
         FReadingTime.Resume();

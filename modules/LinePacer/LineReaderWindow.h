@@ -54,6 +54,8 @@ public:
     Q_INVOKABLE int ArticleIndex() const { return FArticle; }
     Q_INVOKABLE int StepIndex() const { return FStep; }
     int FirstLineOnPage() const { return FFirstLine; }
+    // The page's first line is the last line of the page before, shown dimmed.
+    bool PageCarriesLine() const { return FCarriesLine; }
     Q_INVOKABLE bool IsPaused() const { return FClock.IsPaused(); }
     // The article has been read to its end; its result is on the page.
     bool IsFinished() const { return FFinished; }
@@ -65,6 +67,8 @@ public:
     Q_INVOKABLE int PageTurns() const { return FPageTurns; }
     // The position on the pacing clock, in ms into the article.
     Q_INVOKABLE qint64 PositionMs() const { return FClock.PositionMs(); }
+    // The reading time shown as 用时, pauses left out.
+    qint64 ReadingMs() const { return FReadingTime.PositionMs(); }
     // Characters of the article before the step on screen.
     Q_INVOKABLE int CharsBefore() const;
     // How late the paced steps showed against their scheduled start on the pacing clock, in ms:
@@ -97,7 +101,8 @@ protected:
 private:
     void BuildWidgets();
     void ApplyLook();
-    // Lays the article out again for the page's size and font, keeping the place read.
+    // Lays the article out again for the page's size and font, keeping the place read: the
+    // character under the highlight stays under it, and the clock goes on from it.
     void Relayout();
     void LoadArticle(int index);
     // Shows a step: its page, its highlight; counts a page turn when the page changes.
@@ -130,6 +135,7 @@ private:
     int FArticle = 0;
     int FStep = 0;
     int FFirstLine = 0;
+    bool FCarriesLine = false; // the page's first line is carried over from the page before
     bool FFinished = false;
     bool FStarted = false;
     int FPageTurns = 0;

@@ -149,9 +149,10 @@ bool IsAsciiLetter(QChar c) {
 QString Joint(QStringView line, QStringView next) {
     const QChar last = line.back();
     const QChar first = next.front();
-    if (last == u'-' && line.size() >= 2 && IsAsciiLetter(line.at(line.size() - 2)) &&
-        IsAsciiLetter(first)) {
-        return QString(); // a word wrapped at its hyphen
+    // A word wrapped at its hyphen: ASCII's, or U+2010 that man pages set where they hyphenate.
+    if ((last == u'-' || last == u'\u2010') && line.size() >= 2 &&
+        IsAsciiLetter(line.at(line.size() - 2)) && IsAsciiLetter(first)) {
+        return QString();
     }
     // Chinese with Chinese or with its marks joins closely; Latin with Latin, and a Latin word
     // with a Chinese character, are set apart by a space, as mixed text is usually written.

@@ -199,6 +199,10 @@ void TestArticleParagraphs::joints_data() {
                                     << QStringLiteral("command language");
     QTest::newRow("hyphen") << QStringLiteral("sh-") << QStringLiteral("compatible")
                             << QStringLiteral("sh-compatible");
+    // bash(1) of manpages-zh as man sets it 70 columns wide.
+    QTest::newRow("hyphen where man hyphenates")
+        << QStringLiteral("Tools specifica\u2010") << QStringLiteral("tion (IEEE")
+        << QStringLiteral("Tools specifica\u2010tion (IEEE");
     QTest::newRow("dash before a space")
         << QStringLiteral("a -") << QStringLiteral("b") << QStringLiteral("a - b");
     QTest::newRow("Latin beside Chinese")

@@ -1,5 +1,6 @@
 // The line-reading window, driven by its keys offscreen, and the module through the reader
 // contract as the program loads it.
+#include "modules/LinePacer/LinePage.h"
 #include "modules/LinePacer/LineReaderWindow.h"
 #include "modules/PacerKit/PaceScale.h"
 #include "modules/PacerKit/ReadingChars.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -72,6 +74,54 @@ TArticleDTOList LongArticle() {
     return {Article("长文", "某", lines)};
 }
 
+// A Chinese man page of manpages-zh as an article, its roff requests left out: real text of
+// many lines, with options and paths among the Chinese.
+TArticleDTOList ManPageArticle(const char *page) {
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"),
+               {QStringLiteral("-dc"),
+                QStringLiteral("/usr/share/man/zh_CN/man1/%1.1.gz").arg(QLatin1String(page))});
+    gzip.waitForFinished();
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(gzip.readAllStandardOutput()).split(u'\n')) {
+        if (!line.startsWith(u'.') && !line.startsWith(u'\'') && !line.trimmed().isEmpty()) {
+            lines << line;
+        }
+    }
+    return {Article(page, "manpages-zh", lines)};
+}
+
+// The largest difference of any pixel of rows [top, bottom) from the background, summed over
+// the three channels: how strongly that band of the page is drawn.
+int StrongestInk(const QImage &image, int top, int bottom, QColor background) {
+    int strongest = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            strongest = std::max(strongest, std::abs(pixel.red() - background.red()) +
+                                                std::abs(pixel.green() - background.green()) +
+                                                std::abs(pixel.blue() - background.blue()));
+        }
+    }
+    return strongest;
+}
+
+// The bands of rows holding ink, top to bottom: the lines on the page.
+QList<QPair<int, int>> InkedBands(const QImage &image, QColor background) {
+    QList<QPair<int, int>> bands;
+    int top = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        const bool inked = y < image.height() && StrongestInk(image, y, y + 1, background) > 0;
+        if (inked && top < 0) {
+            top = y;
+        } else if (!inked && top >= 0) {
+            bands.append({top, y});
+            top = -1;
+        }
+    }
+    return bands;
+}
+
 } // namespace
 
 class TestLineReader : public QObject {
@@ -83,6 +133,10 @@ private slots:
     void firstStepShowsAtOnceAndPauseStopsTheClock();
     void pacedReadingGoesThroughTheListAtItsPace();
     void pagesTurnWithTheStepBeingRead();
+    void placeKeptThroughChanges_data();
+    void placeKeptThroughChanges();
+    void pageTurnCarriesTheLastLine_data();
+    void pageTurnCarriesTheLastLine();
     void settingsComeBackAsTheyCame_data();
     void settingsComeBackAsTheyCame();
     void infoOnScreen();
@@ -222,6 +276,178 @@ void TestLineReader::pagesTurnWithTheStepBeingRead() {
     QVERIFY(reader.Window->FirstLineOnPage() > 0);
     reader.Key(Qt::Key_Home);
     QCOMPARE(reader.Window->FirstLineOnPage(), 0);
+}
+
+void TestLineReader::placeKeptThroughChanges_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("newLayout"); // the lines or steps are laid out anew
+
+    QTest::newRow("] larger type") << "]" << true;
+    QTest::newRow("[ smaller type") << "[" << true;
+    QTest::newRow("L half lines") << "L" << true;
+    QTest::newRow("L L two lines") << "LL" << true;
+    // Offscreen, full screen keeps the window's size (the row after changes it as a full
+    // screen does on a real display): F11 itself must leave the place alone.
+    QTest::newRow("F11 full screen") << "F11" << false;
+    QTest::newRow("window made narrower") << "resize" << true;
+    QTest::newRow("M by key and back") << "MM" << false;
+}
+
+void TestLineReader::placeKeptThroughChanges() {
+    QFETCH(QString, change);
+    QFETCH(bool, newLayout);
+    TTimedReader reader(
+        ManPageArticle("bash"), 0,
+        QStringLiteral(R"(<blockConfig rate="14" fontSize="5" beepOnRefresh="0"/>)"));
+    reader.Window->resize(1280, 700);
+    QTRY_COMPARE(reader.Window->size(), QSize(1280, 700));
+    reader.Window->GoToStart();
+
+    // Nine seconds of reading on the test's clock, then on to four fifths of the next step of
+    // a dozen characters or more: the highlight is on that step, the eye past its middle.
+    reader.Now += 9000;
+    const TPaceSchedule &paceBefore = reader.Window->Schedule().Pace;
+    QTRY_COMPARE(reader.Window->StepIndex(), paceBefore.StepAt(9000));
+    int target = reader.Window->StepIndex() + 1;
+    while (paceBefore.Steps.at(target).Chars < 12) {
+        ++target;
+    }
+    const TPaceStep before = paceBefore.Steps.at(target);
+    const qint64 into = before.StartMs + before.DurationMs * 4 / 5 - reader.Window->PositionMs();
+    reader.Now += into;
+    QTRY_COMPARE(reader.Window->StepIndex(), target);
+    const qint64 readingMs = reader.Window->ReadingMs();
+    QCOMPARE(readingMs, 9000 + into);
+    const int underHighlight = before.CharsBefore + before.Chars * 4 / 5;
+    const QList<TLaidLine> linesBefore = reader.Window->Lines();
+    const int stepsBefore = reader.Window->Schedule().Pace.Steps.size();
+
+    if (change == QLatin1String("F11")) {
+        reader.Key(Qt::Key_F11);
+        QTRY_VERIFY(reader.Window->windowState().testFlag(Qt::WindowFullScreen));
+    } else if (change == QLatin1String("resize")) {
+        reader.Window->resize(1100, 700);
+    } else {
+        for (const QChar key : change) {
+            reader.Key(key == u'['   ? Qt::Key_BracketLeft
+                       : key == u']' ? Qt::Key_BracketRight
+                                     : Qt::Key(key.unicode()));
+        }
+    }
+    if (newLayout) {
+        QTRY_VERIFY(reader.Window->Lines().size() != linesBefore.size() ||
+                    reader.Window->Lines().first().Text != linesBefore.first().Text ||
+                    reader.Window->Schedule().Pace.Steps.size() != stepsBefore);
+    }
+
+    // The step on screen holds the character that was under the highlight ...
+    const TPaceSchedule &pace = reader.Window->Schedule().Pace;
+    const TPaceStep &after = pace.Steps.at(reader.Window->StepIndex());
+    QVERIFY2(after.CharsBefore <= underHighlight &&
+                 underHighlight < after.CharsBefore + after.Chars,
+             qPrintable(QStringLiteral("character %1, step from %2 of %3")
+                            .arg(underHighlight)
+                            .arg(after.CharsBefore)
+                            .arg(after.Chars)));
+    // ... the pacing clock stands at that character in it, not back at the step's start ...
+    const qint64 position = reader.Window->PositionMs();
+    const double charsIn = (position - after.StartMs) * double(after.Chars) / after.DurationMs;
+    QVERIFY2(std::abs(charsIn - (underHighlight - after.CharsBefore)) <= 1.0,
+             qPrintable(QStringLiteral("%1 characters into the step, %2 expected")
+                            .arg(charsIn)
+                            .arg(underHighlight - after.CharsBefore)));
+    // ... and the time read never goes back.
+    QCOMPARE(reader.Window->ReadingMs(), readingMs);
+    QVERIFY(!reader.Window->IsPaused());
+    reader.Now += 250;
+    QCOMPARE(reader.Window->PositionMs(), position + 250);
+    QCOMPARE(reader.Window->ReadingMs(), readingMs + 250);
+    QTRY_VERIFY(reader.Window->InfoText().contains(QStringLiteral("用时 ") +
+                                                   ReadingClockText(readingMs + 250)));
+}
+
+void TestLineReader::pageTurnCarriesTheLastLine_data() {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("highLight");
+
+    QTest::newRow("a line a step") << 0 << 1;
+    QTest::newRow("half a line a step") << 1 << 1;
+    QTest::newRow("two lines a step") << 2 << 1;
+    QTest::newRow("highlight off") << 0 << 0;
+}
+
+void TestLineReader::pageTurnCarriesTheLastLine() {
+    QFETCH(int, layout);
+    QFETCH(int, highLight);
+    TTimedReader reader(
+        ManPageArticle("bash"), 0,
+        QStringLiteral(R"(<blockConfig mode="0" layout="%1" highLight="%2" beepOnRefresh="0"/>)")
+            .arg(layout)
+            .arg(highLight));
+    reader.Window->resize(1100, 420);
+    QTRY_COMPARE(reader.Window->size(), QSize(1100, 420));
+    reader.Window->GoToStart();
+    auto *page = reader.Window->findChild<TLinePage *>();
+    QVERIFY(page != nullptr);
+    const int perPage = page->LinesPerPage();
+    QVERIFY(perPage >= 3);
+    const TLineSchedule schedule = reader.Window->Schedule();
+    const qint64 totalMs = schedule.Pace.TotalMs();
+    QCOMPARE(reader.Window->FirstLineOnPage(), 0);
+    QVERIFY(!reader.Window->PageCarriesLine());
+
+    // Through the article step by step: every step is shown once, in its order, and every
+    // page after the first opens with the last line of the one before.
+    int turns = 0;
+    int lastTurn = 0;
+    for (int step = 1; step < schedule.Pace.Steps.size() && turns < 6; ++step) {
+        const int firstBefore = reader.Window->FirstLineOnPage();
+        reader.Key(Qt::Key_Right);
+        QCOMPARE(reader.Window->StepIndex(), step);
+        const TLinePlace &place = schedule.Places.at(step);
+        if (reader.Window->FirstLineOnPage() == firstBefore) {
+            continue;
+        }
+        ++turns;
+        lastTurn = step;
+        const int first = reader.Window->FirstLineOnPage();
+        QVERIFY(reader.Window->PageCarriesLine());
+        QVERIFY2(first > firstBefore && first < firstBefore + perPage,
+                 qPrintable(QStringLiteral("page from line %1 after the page from %2")
+                                .arg(first)
+                                .arg(firstBefore)));
+        QCOMPARE(place.Line, first + 1); // the carried line is not read again
+        if (layout == 0) {
+            QCOMPARE(first, firstBefore + perPage - 1);
+        }
+
+        // The carried line is drawn fainter than the lines not being read, and it is drawn.
+        const QImage image = page->grab().toImage();
+        const QColor background = reader.Settings.BgColor();
+        const QList<QPair<int, int>> bands = InkedBands(image, background);
+        QVERIFY(bands.size() >= 3);
+        const int carried = StrongestInk(image, bands.at(0).first, bands.at(0).second, background);
+        const int unread = StrongestInk(image, bands.last().first, bands.last().second, background);
+        QVERIFY2(
+            carried > 0 && carried * 10 < unread * 7,
+            qPrintable(
+                QStringLiteral("carried line %1, lines not read %2").arg(carried).arg(unread)));
+    }
+    QVERIFY(turns >= 3);
+    // Back over the last turn: the step before it is shown whole on a page of its own lines,
+    // never on the carried line of the page after.
+    while (reader.Window->StepIndex() >= lastTurn) {
+        reader.Key(Qt::Key_Left);
+    }
+    const TLinePlace &back = schedule.Places.at(reader.Window->StepIndex());
+    const int first = reader.Window->FirstLineOnPage();
+    QVERIFY(back.Line >= first + (reader.Window->PageCarriesLine() ? 1 : 0));
+    QVERIFY(back.Line + back.LineCount <= first + perPage);
+    turns += 1; // going back turned the page too
+    QCOMPARE(reader.Window->PageTurns(), turns);
+    // Carrying a line adds no step and no time.
+    QCOMPARE(reader.Window->Schedule().Pace.Steps.size(), schedule.Pace.Steps.size());
+    QCOMPARE(reader.Window->Schedule().Pace.TotalMs(), totalMs);
 }
 
 void TestLineReader::settingsComeBackAsTheyCame_data() {
