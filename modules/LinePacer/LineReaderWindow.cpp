@@ -180,6 +180,10 @@ void TLineReaderWindow::Relayout() {
     const int kept = FSchedule.Pace.IsEmpty()
                          ? 0
                          : CharUnderHighlight(FSchedule.Pace, FStep, FClock.PositionMs());
+    // A step not yet begun (the first one shown, a start where the last reading stopped) is
+    // shown whole in the new layout too: its reader has seen none of it.
+    const bool stepNotBegun =
+        !FSchedule.Pace.IsEmpty() && FClock.PositionMs() <= FSchedule.Pace.Steps.at(FStep).StartMs;
     const TLinePage *page = FPage;
     FLines = LayOutLines(FArticles.at(FArticle).Lines, page->LineWidth(),
                          [page](QStringView text) { return page->Measure(text); });
@@ -190,7 +194,10 @@ void TLineReaderWindow::Relayout() {
         FPage->Show(&FLines, 0, nullptr, false);
         return;
     }
-    const TReadingPlace place = PlaceOfChar(FSchedule.Pace, kept);
+    TReadingPlace place = PlaceOfChar(FSchedule.Pace, kept);
+    if (stepNotBegun) {
+        place.PositionMs = FSchedule.Pace.Steps.at(place.Step).StartMs;
+    }
     FClock.SetPositionMs(place.PositionMs);
     FFirstLine = -1; // a new layout: the page is found afresh, no page turn
     ShowStep(place.Step, false);
