@@ -188,7 +188,7 @@ void TLineReaderWindow::Relayout() {
     FLines = LayOutLines(FArticles.at(FArticle).Lines, page->LineWidth(),
                          [page](QStringView text) { return page->Measure(text); });
     FSchedule = BuildLineSchedule(FLines, LineStepUnitOf(FSettings.Layout()), Cpm(),
-                                  FSettings.PaceWeights());
+                                  FSettings.PaceWeights(), &FCutter);
     if (FSchedule.Pace.IsEmpty()) {
         FStep = 0;
         FPage->Show(&FLines, 0, nullptr, false);

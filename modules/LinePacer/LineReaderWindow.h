@@ -5,6 +5,7 @@
 #include "modules/PacerKit/PacerSettings.h"
 #include "modules/PacerKit/ReadingResult.h"
 #include "modules/PacerKit/ReadingVisits.h"
+#include "modules/PacerKit/WordCutter.h"
 #include "reading/ReaderService.h"
 
 #include <QDialog>
@@ -145,6 +146,7 @@ private:
     TPaceClock FReadingTime; // time spent reading in this window, pauses left out
     TReadingTally FTally;    // what each article read to its end took
     TReadingVisits FVisits;  // what the reading log is told
+    TWordCutter FCutter;     // where a half line may end
     QTimer FStepTimer;       // fires at the next step's start
     QTimer FInfoTimer;       // refreshes the elapsed time
     qint64 FLastLateMs = 0;

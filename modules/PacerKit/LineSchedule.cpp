@@ -1,6 +1,9 @@
 #include "LineSchedule.h"
 
 #include "ReadingChars.h"
+#include "ReadingUnits.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +35,31 @@ qsizetype HalfPoint(const QString &text, int chars) {
     return CountReadingChars(QStringView(text).mid(at)) == 0 ? text.size() : at;
 }
 
+// The same by words: the boundary between two reading units (a word with the marks that stay
+// with it) that comes nearest to half the line's characters, the later one of two as near, so
+// a half line never ends inside a word. The line's length when no boundary leaves something
+// to read on both sides.
+qsizetype HalfPointByWords(const QString &text, int chars, const TWordCutter &cutter) {
+    qsizetype best = text.size();
+    int bestDistance = 0;
+    qsizetype at = 0;
+    int before = 0;
+    const QList<TReadingUnit> units = MakeReadingUnits(text, cutter);
+    for (qsizetype i = 0; i + 1 < units.size(); ++i) {
+        at += units.at(i).Text.size();
+        before += CountReadingChars(units.at(i).Text);
+        if (before == 0 || before == chars) {
+            continue;
+        }
+        const int distance = std::abs(2 * before - chars);
+        if (best == text.size() || distance <= bestDistance) {
+            best = at;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 void AddStep(TLineSchedule &schedule, const QString &text, bool endsParagraph, TLinePlace place,
              int offset) {
     TPaceStep step;
@@ -58,7 +86,7 @@ TLineStepUnit LineStepUnitOf(int layout) {
 }
 
 TLineSchedule BuildLineSchedule(const QList<TLaidLine> &lines, TLineStepUnit unit, int cpm,
-                                const TPaceWeights &weights) {
+                                const TPaceWeights &weights, const TWordCutter *cutter) {
     TLineSchedule schedule;
     schedule.Pace.Weights = weights;
     for (int i = 0; i < lines.size(); ++i) {
@@ -68,7 +96,8 @@ TLineSchedule BuildLineSchedule(const QList<TLaidLine> &lines, TLineStepUnit uni
             continue;
         }
         if (unit == TLineStepUnit::HalfLine) {
-            const qsizetype half = HalfPoint(line.Text, chars);
+            const qsizetype half = cutter != nullptr ? HalfPointByWords(line.Text, chars, *cutter)
+                                                     : HalfPoint(line.Text, chars);
             const bool whole = half >= line.Text.size();
             AddStep(schedule, line.Text.left(half), whole && line.EndsParagraph,
                     TLinePlace{i, 1, 0, whole ? -1 : static_cast<int>(half)},

@@ -3,6 +3,8 @@
 #include "LineLayout.h"
 #include "PaceSchedule.h"
 
+class TWordCutter;
+
 // What one step of line reading covers: whole lines, or a part of one line.
 struct TLinePlace {
     int Line = 0;      // the first laid-out line of the step
@@ -29,7 +31,10 @@ struct TLineSchedule {
 // screen about n / cpm minutes; its marks, its long Latin words and a paragraph's end give it
 // more (weights), that time taken from the other steps (TPaceSchedule), so the whole article
 // of N characters takes N / cpm minutes. Lines without a counted character (blank lines, a line of
-// ASCII punctuation) are no step of their own: the pace skips them. A half line is split after a
-// whole word and keeps the punctuation that follows it.
+// ASCII punctuation) are no step of their own: the pace skips them. A half line keeps the
+// punctuation that follows its last word; with a word cutter it ends between two whole words
+// (Chinese ones included: the reading units of follow reading), without one only ASCII words are
+// kept whole.
 TLineSchedule BuildLineSchedule(const QList<TLaidLine> &lines, TLineStepUnit unit, int cpm,
-                                const TPaceWeights &weights = {});
+                                const TPaceWeights &weights = {},
+                                const TWordCutter *cutter = nullptr);

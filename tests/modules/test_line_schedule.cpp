@@ -3,6 +3,8 @@
 #include "modules/PacerKit/LineSchedule.h"
 #include "modules/PacerKit/ReadingChars.h"
 
+#include "modules/PacerKit/WordCutter.h"
+
 #include <QtTest>
 
 namespace {
@@ -40,6 +42,8 @@ private slots:
     void wholeArticleTakesItsCharactersTime();
     void halfLinesSplitBetweenWords_data();
     void halfLinesSplitBetweenWords();
+    void halfLinesEndBetweenChineseWords_data();
+    void halfLinesEndBetweenChineseWords();
     void layoutValues();
 };
 
@@ -209,6 +213,37 @@ void TestLineSchedule::halfLinesSplitBetweenWords_data() {
         << "一二，三四" << QStringList{"一二，", "三四"};
     QTest::newRow("an ASCII word is not split") << "ab cdefg hi" << QStringList{"ab cdefg ", "hi"};
     QTest::newRow("nothing to read after the middle: one step") << "一。" << QStringList{"一。"};
+}
+
+void TestLineSchedule::halfLinesEndBetweenChineseWords_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("halves");
+    // Lines of bash(1) from manpages-zh, as line reading lays them out.
+    QTest::newRow("a word across the middle")
+        << "的目标是成为遵循可移植操作系统规约的实现。"
+        << QStringList{"的目标是成为遵循可移植", "操作系统规约的实现。"};
+    QTest::newRow("marks stay with their word")
+        << "如果有 -c 选项，那么命令将从 string 中读取。"
+        << QStringList{"如果有 -c 选项，那么", "命令将从 string 中读取。"};
+    QTest::newRow("a compound splits between its words")
+        << "可移植操作系统" << QStringList{"可移植", "操作系统"};
+    QTest::newRow("one word: one step") << "操作系统" << QStringList{"操作系统"};
+}
+
+// With the word cutter a half line never ends inside a Chinese word; without it the split
+// falls where half the characters are read, also inside one.
+void TestLineSchedule::halfLinesEndBetweenChineseWords() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, halves);
+    const TWordCutter cutter;
+    const TLineSchedule schedule =
+        BuildLineSchedule({TLaidLine{line, 0, true}}, TLineStepUnit::HalfLine, 600, {}, &cutter);
+    QStringList texts;
+    for (const TPaceStep &step : schedule.Pace.Steps) {
+        texts << step.Text;
+    }
+    QCOMPARE(texts, halves);
+    QCOMPARE(texts.join(QString()), line);
 }
 
 void TestLineSchedule::halfLinesSplitBetweenWords() {
