@@ -50,7 +50,7 @@ int BracketStep(char16_t u) {
 
 bool IsNumeral(char32_t u) {
     static const QString numerals =
-        QStringLiteral("〇零一二三四五六七八九十百千万亿两兩萬億第几幾半");
+        QStringLiteral("〇零一二三四五六七八九十百千万亿两兩萬億几幾半");
     return u < 0x10000 && numerals.contains(QChar(static_cast<char16_t>(u)));
 }
 
@@ -201,8 +201,9 @@ bool IsBlankableWord(const QString &word) {
         }
         allNumerals = allNumerals && IsNumeral(u);
     }
-    // 第一, 三十, 一百万: numbers written in characters.
-    return !allNumerals;
+    // 第一, 三十, 一百万: numbers written in characters; 倒数第 (n): an ordinal cut from its
+    // number.
+    return !allNumerals && !word.contains(u'第');
 }
 
 QStringList Sentences(const QString &paragraph) {

@@ -343,6 +343,7 @@ void TestClozeBuilder::blankableWords_data() {
     QTest::newRow("one character") << QStringLiteral("读") << false;
     QTest::newRow("ordinal") << QStringLiteral("第一") << false;
     QTest::newRow("numeral") << QStringLiteral("三十") << false;
+    QTest::newRow("ordinal cut from its number") << QStringLiteral("倒数第") << false;
     QTest::newRow("function word") << QStringLiteral("如果") << false;
     QTest::newRow("pronoun") << QStringLiteral("我们") << false;
     QTest::newRow("Latin") << QStringLiteral("shell") << false;
