@@ -4,6 +4,7 @@
 #include "app/PageColours.h"
 #include "app/ThemeManager.h"
 
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -66,6 +68,7 @@ TComprehensionDialog::TComprehensionDialog(const TGlobalManager &settings,
     setFixedSize(FormWidth, FormHeight);
     CreateLayout(articleTitle);
     ThemeManager::ApplyTheme(this, settings);
+    EnlargeReadingType();
     ShowQuestion();
 }
 
@@ -166,8 +169,30 @@ void TComprehensionDialog::CreateLayout(const QString &articleTitle) {
     });
 }
 
+void TComprehensionDialog::EnlargeReadingType() {
+    // A theme's style sheet may set the type of every widget, and it beats setFont: the
+    // sentence, the choices and the score are set larger than the theme's own text, in
+    // proportion, by style sheets of their own.
+    auto *plain = findChild<QLabel *>(QStringLiteral("InstructionLabel"));
+    plain->ensurePolished();
+    const int base = QFontInfo(plain->font()).pixelSize();
+    const int defaultPixels = ThemeManager::DefaultFont().pixelSize();
+    const auto sized = [&](int pixels) {
+        return QStringLiteral("font-size: %1px;")
+            .arg(std::max(pixels, base * pixels / defaultPixels));
+    };
+    SentenceLabel->setStyleSheet(sized(SentencePixels));
+    ScoreLabel->setStyleSheet(sized(SentencePixels) + QStringLiteral(" font-weight: bold;"));
+    for (QPushButton *button : ChoiceButtons) {
+        button->setStyleSheet(sized(ChoicePixels));
+    }
+}
+
 void TComprehensionDialog::ShowQuestion() {
     const qsizetype index = FAnswers.size();
+    if (index >= FQuestions.size()) {
+        return; // no question to show: nothing to answer, Esc or 关闭 leaves
+    }
     const TClozeQuestion &question = FQuestions.at(index);
     ProgressLabel->setText(
         QStringLiteral("第 %1 题，共 %2 题").arg(index + 1).arg(FQuestions.size()));

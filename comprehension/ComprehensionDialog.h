@@ -54,6 +54,7 @@ protected:
 
 private:
     void CreateLayout(const QString &articleTitle);
+    void EnlargeReadingType();
     void ShowQuestion();
     void ShowResult();
     QString AnswersHtml() const;

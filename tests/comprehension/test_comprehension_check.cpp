@@ -10,6 +10,7 @@
 #include "util/Tools.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -297,6 +298,18 @@ void TestComprehensionCheck::takesTheTheme() {
     FSettings->SetThemeFile(path);
     TComprehensionDialog dialog(*FSettings, FArticle.Title, FQuestions, Pace);
     QCOMPARE(dialog.styleSheet(), ThemeManager::ReadTheme(path).value_or(QStringLiteral("-")));
+    // The sentence and the choices stay larger than the theme's text, also under a theme that
+    // sets the type of every widget.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto pixels = [](const QWidget *widget) {
+        return QFontInfo(widget->font()).pixelSize();
+    };
+    const auto *plain = dialog.findChild<QLabel *>(QStringLiteral("InstructionLabel"));
+    QVERIFY(plain != nullptr);
+    QVERIFY2(pixels(dialog.SentenceLabel) > pixels(plain) * 5 / 4,
+             QByteArray::number(pixels(dialog.SentenceLabel)));
+    QVERIFY(pixels(dialog.ChoiceButtons[0]) > pixels(plain));
 }
 
 void TestComprehensionCheck::offerShowsTheCheck_data() {
