@@ -24,6 +24,7 @@ const QString MainSection = QStringLiteral("Main");
 const QString ArticleSection = QStringLiteral("Article");
 const QString ViewSection = QStringLiteral("View");
 const QString BlockSection = QStringLiteral("Block");
+const QString ReadingSection = QStringLiteral("Reading");
 
 // The folder joined with a relative path by a single "/".
 QString InFolder(const QString &folder, const QString &relative) {
@@ -136,6 +137,10 @@ void TGlobalManager::Load() {
     }
     BlockConfig = ReadConfig(profile, QStringLiteral("BlockConfig"), DefaultBlockConfig);
     FlashConfig = ReadConfig(profile, QStringLiteral("FlashConfig"), DefaultFlashConfig);
+    // Only a 0 turns the check off; a missing or unreadable value keeps the default.
+    ComprehensionCheck =
+        ReadWholeNumber(
+            profile.ReadString(ReadingSection, QStringLiteral("ComprehensionCheck"), {}), 1) != 0;
     UIStyle = TUIStyle::FromThemeFile;
 }
 
@@ -151,6 +156,8 @@ void TGlobalManager::Save() {
     profile.WriteString(BlockSection, QStringLiteral("FlashConfig"), ScrambleConfig(FlashConfig));
     profile.WriteString(ArticleSection, QStringLiteral("ContentMaxWordCount"),
                         QString::number(ContentMaxWordCount));
+    profile.WriteString(ReadingSection, QStringLiteral("ComprehensionCheck"),
+                        ComprehensionCheck ? QStringLiteral("1") : QStringLiteral("0"));
     profile.Save();
 }
 
@@ -168,6 +175,13 @@ void TGlobalManager::SetBlockConfig(const QString &value) {
 
 void TGlobalManager::SetFlashConfig(const QString &value) {
     StoreChanged(FlashConfig, value);
+}
+
+void TGlobalManager::SetComprehensionCheck(bool value) {
+    if (ComprehensionCheck != value) {
+        ComprehensionCheck = value;
+        SaveOrTell();
+    }
 }
 
 void TGlobalManager::StoreChanged(QString &field, const QString &value) {

@@ -36,6 +36,8 @@ public:
     QString FlashConfig;
     QString AppDate;
     int ContentMaxWordCount = 50000; // read as 50000 when the file holds a value below 1
+    // The comprehension check offered after an article read to its end; on unless turned off.
+    bool ComprehensionCheck = true;
 
     // Each setter stores a value that differs from the held one and then saves; the same
     // value writes nothing. A failed save raises nothing: the new value stays in memory and
@@ -44,6 +46,7 @@ public:
     void SetThemeFile(const QString &value);
     void SetBlockConfig(const QString &value);
     void SetFlashConfig(const QString &value);
+    void SetComprehensionCheck(bool value);
 
     void Load();
     // Writes every key; raises EWriteError("写 <path> 失败：<reason>") when the file cannot be

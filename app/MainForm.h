@@ -51,6 +51,7 @@ public:
     QAction *ShowHelpDoc = nullptr;
     QAction *ShowAboutInfo = nullptr;
     QAction *SelectTheme = nullptr;
+    QAction *ComprehensionCheckAction = nullptr; // 阅读后理解测验, checked while the check is on
     QAction *ShowAddArticleMenu = nullptr;
     QAction *ShowHelpMenu = nullptr;
     QAction *ExitAction = nullptr;
@@ -132,6 +133,8 @@ public:
     void ShowHelpDocExecute();
     void SelectThemeExecute();
     void ShowAboutInfoExecute();
+    // Turns the comprehension check after a reading on or off, in Config.ini at once.
+    void ComprehensionCheckToggled(bool on);
     void Image1Click();
 
     IBlockService *BlockService() const { return FBlockService.get(); }

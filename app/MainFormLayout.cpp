@@ -123,6 +123,10 @@ void TMainForm::CreateActions() {
     ShowHelpDoc = MakeAction(this, "ShowHelpDoc", QStringLiteral("如何使用"));
     ShowAboutInfo = MakeAction(this, "ShowAboutInfo", QStringLiteral("关于系统"));
     SelectTheme = MakeAction(this, "SelectTheme", QStringLiteral("界面风格"));
+    ComprehensionCheckAction =
+        MakeAction(this, "ComprehensionCheckAction", QStringLiteral("阅读后理解测验"),
+                   QStringLiteral("读完一篇三百字以上的文章后，用五道选词填空题检查理解"));
+    ComprehensionCheckAction->setCheckable(true);
     ShowAddArticleMenu = MakeAction(this, "ShowAddArticleMenu", QStringLiteral("添加文章"),
                                     QStringLiteral("手工录入文章或者从文件中导入文章"));
     ShowHelpMenu = MakeAction(this, "ShowHelpMenu", QStringLiteral("用户中心"),
@@ -147,6 +151,7 @@ void TMainForm::CreateActions() {
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     PopupMenu3->addAction(ShowHelpDoc);
     PopupMenu3->addAction(SelectTheme);
+    PopupMenu3->addAction(ComprehensionCheckAction);
     PopupMenu3->addSeparator();
     PopupMenu3->addAction(ShowAboutInfo);
 }

@@ -1,5 +1,5 @@
-// The commands of the "用户中心" menu (help page, theme choice, about box) and the logo's
-// link to the maker's home page.
+// The commands of the "用户中心" menu (help page, theme choice, the comprehension check's
+// switch, about box) and the logo's link to the maker's home page.
 #include "app/MainForm.h"
 
 #include "app/AboutForm.h"
@@ -59,6 +59,9 @@ void TMainForm::ConnectUserCenter() {
     wire(ShowHelpDoc, &TMainForm::ShowHelpDocExecute);
     wire(SelectTheme, &TMainForm::SelectThemeExecute);
     wire(ShowAboutInfo, &TMainForm::ShowAboutInfoExecute);
+    ComprehensionCheckAction->setChecked(FSettings.ComprehensionCheck);
+    connect(ComprehensionCheckAction, &QAction::toggled, this,
+            [this](bool on) { ComprehensionCheckToggled(on); });
 
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QString::fromUtf8(Addresses::HomePage));
@@ -76,6 +79,11 @@ void TMainForm::Image1Click() {
 void TMainForm::ShowAboutInfoExecute() {
     TAboutForm about(FSettings, this);
     about.exec();
+}
+
+void TMainForm::ComprehensionCheckToggled(bool on) {
+    // Writes Config.ini only when the value changes; a failed save is told by the settings.
+    FSettings.SetComprehensionCheck(on);
 }
 
 void TMainForm::SelectThemeExecute() {

@@ -78,6 +78,9 @@ private slots:
     void SameValueWritesNothing_data();
     void SameValueWritesNothing();
     void ChangedValuesComeBack();
+    void ComprehensionCheckSetting_data();
+    void ComprehensionCheckSetting();
+    void ComprehensionCheckTurnedOffComesBack();
     void FileProblemsAreToldOnce_data();
     void FileProblemsAreToldOnce();
     void SavingAgainAfterSpaceIsFreed();
@@ -94,6 +97,7 @@ void TestGlobalManager::DefaultsWithoutAFile() {
         QCOMPARE(settings.AppPath, QStringLiteral("1"));
         QCOMPARE(settings.AppDate, QString());
         QCOMPARE(settings.ContentMaxWordCount, 50000);
+        QVERIFY(settings.ComprehensionCheck);
         QCOMPARE(settings.ThemeFile, DefaultThemeFile(folder));
         QCOMPARE(settings.BlockConfig, FromGbk(DefaultBlockBytes));
         QCOMPARE(settings.FlashConfig, FromGbk(DefaultFlashBytes));
@@ -129,7 +133,9 @@ void TestGlobalManager::WritesAFileFromNothing() {
                                 "BlockConfig=<scrambled>\r\n"
                                 "FlashConfig=<scrambled>\r\n"
                                 "[Article]\r\n"
-                                "ContentMaxWordCount=50000\r\n";
+                                "ContentMaxWordCount=50000\r\n"
+                                "[Reading]\r\n"
+                                "ComprehensionCheck=1\r\n";
     QCOMPARE(masked, expected);
     QCOMPARE(configs.value("BlockConfig"), DefaultBlockBytes);
     QCOMPARE(configs.value("FlashConfig"), DefaultFlashBytes);
@@ -175,7 +181,9 @@ void TestGlobalManager::HandEditedFileSurvivesASave() {
                                 "BlockConfig=<scrambled>\r\nFlashConfig=<scrambled>\r\n" + tail +
                                 "ThemeFile=/new/theme.sui\r\n"
                                 "[Article]\r\n"
-                                "ContentMaxWordCount=50000\r\n";
+                                "ContentMaxWordCount=50000\r\n"
+                                "[Reading]\r\n"
+                                "ComprehensionCheck=1\r\n";
     QCOMPARE(masked, expected);
     QCOMPARE(configs.value("BlockConfig"), customBlock);
     QCOMPARE(configs.value("FlashConfig"), DefaultFlashBytes);
@@ -258,7 +266,8 @@ void TestGlobalManager::BadScrambledConfigGivesDefault() {
 void TestGlobalManager::SameValueWritesNothing_data() {
     QTest::addColumn<QString>("setter");
     QTest::addColumn<QByteArray>("file"); // empty: no file at all
-    for (const char *setter : {"AppPath", "ThemeFile", "BlockConfig", "FlashConfig"}) {
+    for (const char *setter :
+         {"AppPath", "ThemeFile", "BlockConfig", "FlashConfig", "ComprehensionCheck"}) {
         QTest::addRow("%s, no file", setter) << QString::fromLatin1(setter) << QByteArray();
         QTest::addRow("%s, short file", setter)
             << QString::fromLatin1(setter) << QByteArray("[Main]\r\nAppVersion=3\r\n");
@@ -281,6 +290,8 @@ void TestGlobalManager::SameValueWritesNothing() {
         settings.SetThemeFile(QString(settings.ThemeFile));
     } else if (setter == QLatin1String("BlockConfig")) {
         settings.SetBlockConfig(QString(settings.BlockConfig));
+    } else if (setter == QLatin1String("ComprehensionCheck")) {
+        settings.SetComprehensionCheck(settings.ComprehensionCheck);
     } else {
         settings.SetFlashConfig(QString(settings.FlashConfig));
     }
@@ -307,6 +318,49 @@ void TestGlobalManager::ChangedValuesComeBack() {
     QCOMPARE(settings.FlashConfig, flash);
     QCOMPARE(settings.ThemeFile, theme);
     QCOMPARE(settings.AppPath, QStringLiteral("/usr/lib/mxreader/mxreader"));
+}
+
+void TestGlobalManager::ComprehensionCheckSetting_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("no key: on") << QByteArray("[Main]\r\nAppVersion=3\r\n") << true;
+    QTest::newRow("1") << QByteArray("[Reading]\r\nComprehensionCheck=1\r\n") << true;
+    QTest::newRow("0: off") << QByteArray("[Reading]\r\nComprehensionCheck=0\r\n") << false;
+    QTest::newRow("$0: off") << QByteArray("[Reading]\r\nComprehensionCheck=$0\r\n") << false;
+    QTest::newRow("empty: on") << QByteArray("[Reading]\r\nComprehensionCheck=\r\n") << true;
+    QTest::newRow("not a number: on")
+        << QByteArray("[Reading]\r\nComprehensionCheck=off\r\n") << true;
+    QTest::newRow("in another section: on")
+        << QByteArray("[Main]\r\nComprehensionCheck=0\r\n") << true;
+}
+
+void TestGlobalManager::ComprehensionCheckSetting() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, on);
+    TempAppFolder folder;
+    QVERIFY(folder.IsValid());
+    folder.WriteFile(QStringLiteral("Config.ini"), file);
+    TGlobalManager settings(folder.Path());
+    QCOMPARE(settings.ComprehensionCheck, on);
+}
+
+void TestGlobalManager::ComprehensionCheckTurnedOffComesBack() {
+    TempAppFolder folder;
+    QVERIFY(folder.IsValid());
+    {
+        TGlobalManager settings(folder.Path());
+        settings.SetComprehensionCheck(false);
+        // Written at once, as every setting is.
+        QVERIFY(folder.ReadFile(QStringLiteral("Config.ini"))
+                    .contains("[Reading]\r\nComprehensionCheck=0\r\n"));
+    }
+    {
+        TGlobalManager settings(folder.Path());
+        QVERIFY(!settings.ComprehensionCheck);
+        settings.SetComprehensionCheck(true);
+    }
+    TGlobalManager settings(folder.Path());
+    QVERIFY(settings.ComprehensionCheck);
 }
 
 void TestGlobalManager::FileProblemsAreToldOnce_data() {

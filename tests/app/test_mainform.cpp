@@ -259,6 +259,10 @@ void TestMainForm::commands_data() {
     QTest::newRow("SelectTheme") << "SelectTheme"
                                  << "界面风格"
                                  << "" << true;
+    QTest::newRow("ComprehensionCheckAction")
+        << "ComprehensionCheckAction"
+        << "阅读后理解测验"
+        << "读完一篇三百字以上的文章后，用五道选词填空题检查理解" << true;
     QTest::newRow("ShowAddArticleMenu") << "ShowAddArticleMenu"
                                         << "添加文章"
                                         << "手工录入文章或者从文件中导入文章" << true;
@@ -298,7 +302,8 @@ void TestMainForm::dropDownButtons_data() {
                               << "PopupMenu1" << QStringList{"AddArticle", "FileToArticle"};
     QTest::newRow("用户中心") << "ShowHelpMenu"
                               << "PopupMenu3"
-                              << QStringList{"ShowHelpDoc", "SelectTheme", "-", "ShowAboutInfo"};
+                              << QStringList{"ShowHelpDoc", "SelectTheme",
+                                             "ComprehensionCheckAction", "-", "ShowAboutInfo"};
 }
 
 void TestMainForm::dropDownButtons() {

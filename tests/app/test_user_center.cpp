@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -92,6 +93,7 @@ private slots:
     void aboutLinkOpensHomePage();
     void webCommands_data();
     void webCommands();
+    void comprehensionCheckSwitch();
 
 private:
     std::unique_ptr<TempAppFolder> FFolder;
@@ -313,6 +315,34 @@ void TestUserCenter::webCommands() {
             : QUrl(QString::fromUtf8(Addresses::HomePage));
     QCOMPARE(TWebPageHook::Opened(), QList<QUrl>{expected});
     QVERIFY(TMessageBoxHook::Shown().isEmpty());
+}
+
+void TestUserCenter::comprehensionCheckSwitch() {
+    {
+        TShell shell(*FFolder);
+        QAction *action = shell.Form->ComprehensionCheckAction;
+        QVERIFY(shell.Form->PopupMenu3->actions().contains(action));
+        QCOMPARE(action->text(), QStringLiteral("阅读后理解测验"));
+        QVERIFY(action->isCheckable());
+        // On by default.
+        QVERIFY(action->isChecked());
+        action->trigger();
+        QVERIFY(!action->isChecked());
+        QVERIFY(!shell.Settings->ComprehensionCheck);
+        // Written at once, as every setting is.
+        QVERIFY(FFolder->ReadFile(QStringLiteral("Config.ini")).contains("ComprehensionCheck=0"));
+    }
+    {
+        // The next start shows it off; turning it on again is kept as well.
+        TShell shell(*FFolder);
+        QAction *action = shell.Form->ComprehensionCheckAction;
+        QVERIFY(!action->isChecked());
+        QVERIFY(!shell.Settings->ComprehensionCheck);
+        action->trigger();
+        QVERIFY(shell.Settings->ComprehensionCheck);
+    }
+    TGlobalManager settings(FFolder->Path());
+    QVERIFY(settings.ComprehensionCheck);
 }
 
 int main(int argc, char *argv[]) {
