@@ -292,6 +292,7 @@ void TMainForm::CreateBlockPage() {
         reading->setProperty("mxRole", QStringLiteral("reading"));
         reading->setMinimumSize(180, 36);
     }
+    LbReadingSummary = MakeLabel(BlockPage, "LbReadingSummary");
 
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
@@ -317,6 +318,8 @@ void TMainForm::CreateBlockPage() {
         tools->addWidget(button);
     }
     tools->addStretch(1);
+    tools->addWidget(LbReadingSummary);
+    tools->addSpacing(12);
     tools->addWidget(suiButton1);
 
     auto *reading = new QHBoxLayout;

@@ -161,6 +161,7 @@ void TMainForm::ShowArticle(TArticle *article, const TLineList &lines) {
     EdtAuthor->setText(article->Author);
     MmText->setPlainText(lines.Lines().join(QLatin1Char('\n')));
     RememberShownArticle();
+    ShowReadingSummary();
     EdtTitle->setFocus();
 }
 
