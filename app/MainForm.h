@@ -118,7 +118,8 @@ public:
     void RzBitBtn1Click(); // save the shown article
     void RzBitBtn3Click(); // rename the shown book
     // Starts a reading of the shown and the checked articles; the sender's tag chooses the
-    // method (MainFormReading.cpp); afterwards the library tree has the keyboard focus.
+    // method (MainFormReading.cpp). Ctrl+1 and Ctrl+2 press the buttons while an article is
+    // shown; afterwards the library tree has the keyboard focus.
     void RzBmpButton1Click(const QObject *sender);
     void EditCutCmdExecute();
     void EditCopyCmdExecute();
@@ -207,6 +208,9 @@ private:
     void OfferComprehensionChecks(TReadingRecorder &recorder, const TArticleDTOList &articles);
     // Fills the article page's line on how often and how fast the shown article was read.
     void ShowReadingSummary();
+    // True while the tree handles a key: a selection made by a key keeps the focus in the
+    // tree, one made by the mouse moves it to the page.
+    bool FTreeKeyActive = false;
 
     // Saving and unsaved edits (MainFormEditing.cpp).
     // Saves the shown article as the article page's save button does; false when nothing

@@ -292,6 +292,8 @@ void TMainForm::CreateBlockPage() {
         reading->setProperty("mxRole", QStringLiteral("reading"));
         reading->setMinimumSize(180, 36);
     }
+    suiButton3->setToolTip(QStringLiteral("线式阅读（Ctrl+1）"));
+    suiButton4->setToolTip(QStringLiteral("止移跟读（Ctrl+2）"));
     LbReadingSummary = MakeLabel(BlockPage, "LbReadingSummary");
 
     auto *fields = new QGridLayout;

@@ -1,6 +1,6 @@
 // The training record of a reading as the host keeps it: the records a module's visits leave,
 // the use rate of finished articles, going on where the last reading stopped, a library that
-// can only be read, a store that fails, and the article page's line.
+// can only be read, a store that fails, the article page's line, and the keyboard way in.
 #include "app/GlobalManager.h"
 #include "app/ReadingLaunch.h"
 #include "app/ReadingSummary.h"
@@ -125,6 +125,9 @@ private slots:
     void failedStoreIsToldOnceAndTheSettingKept();
     void summaryText_data();
     void summaryText();
+    void readingKeys_data();
+    void readingKeys();
+    void treeKeepsTheFocusForKeys();
 };
 
 void TestReadingRecord::visitsBecomeRecords_data() {
@@ -380,6 +383,78 @@ void TestReadingRecord::summaryText() {
         last->ActiveSeconds = seconds;
     }
     QCOMPARE(ReadingSummaryText(timesRead, last), text);
+}
+
+void TestReadingRecord::readingKeys_data() {
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("keyName");
+    QTest::newRow("线式阅读") << 0 << int(Qt::Key_1) << "Ctrl+1";
+    QTest::newRow("止移跟读") << 1 << int(Qt::Key_2) << "Ctrl+2";
+}
+
+void TestReadingRecord::readingKeys() {
+    QFETCH(int, tag);
+    QFETCH(int, key);
+    QFETCH(QString, keyName);
+    TLibraryWindow window(FillLibrary);
+    window.Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.Form.get()));
+    InstallModule(window.Store, tag, MX_RECORDING_READER);
+    QVERIFY(Button(window, tag)->toolTip().contains(keyName));
+    QVERIFY(!Button(window, 1 - tag)->toolTip().contains(keyName));
+
+    // A book shown: the key does nothing.
+    window.Select(QStringLiteral("红楼梦"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+    QVERIFY(ReaderRecorder::Events().isEmpty());
+
+    // An article shown, the focus in its title (as after a click): the key reads it.
+    window.Select(SecondChapter);
+    window.Form->EdtTitle->setFocus();
+    QTest::keyClick(window.Form->EdtTitle, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(ReaderRecorder::Events(), BareRun);
+    QCOMPARE(ReaderRecorder::Received().Articles.first().Title, QStringLiteral("第二回"));
+    QCOMPARE(ReaderRecorder::Received().Config,
+             window.Store.Settings().*ReadingLaunch::MethodOfTag(tag).Config);
+    // After the reading the tree has the keys.
+    QCOMPARE(QApplication::focusWidget(), window.Tree());
+    QCOMPARE(window.Form->EdtTitle->text(), QStringLiteral("第二回"));
+}
+
+void TestReadingRecord::treeKeepsTheFocusForKeys() {
+    TLibraryWindow window(FillLibrary);
+    window.Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.Form.get()));
+    QTreeWidget *tree = window.Tree();
+    window.Node(QStringLiteral("西游记"))->setExpanded(false);
+    window.Select(FirstChapter);
+    tree->setFocus();
+
+    // ↓ to the next article: shown, the focus stays.
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(tree->currentItem(), window.Node(SecondChapter));
+    QCOMPARE(window.Page(), window.Form->BlockPage);
+    QCOMPARE(window.Form->EdtTitle->text(), QStringLiteral("第二回"));
+    QCOMPARE(QApplication::focusWidget(), tree);
+    // ↓ to the next book, → opens it, ↓ to its first article.
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(window.Page(), window.Form->DirPage);
+    QCOMPARE(window.Form->EdtDir->text(), QStringLiteral("西游记"));
+    QCOMPARE(QApplication::focusWidget(), tree);
+    QTest::keyClick(tree, Qt::Key_Right);
+    QVERIFY(window.Node(QStringLiteral("西游记"))->isExpanded());
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(tree->currentItem(), window.Node(Monkey));
+    QCOMPARE(window.Form->EdtTitle->text(), QStringLiteral("灵根孕育"));
+    QCOMPARE(QApplication::focusWidget(), tree);
+
+    // A click on an article still moves the focus to its title.
+    QTest::qWait(10); // the key's moment is over
+    const QRect place = tree->visualItemRect(window.Node(FirstChapter));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, place.center());
+    QCOMPARE(window.Form->EdtTitle->text(), QStringLiteral("第一回"));
+    QCOMPARE(QApplication::focusWidget(), window.Form->EdtTitle);
 }
 
 QTEST_MAIN(TestReadingRecord)
