@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QTimer>
 
 using ReaderRecorder::TBehaviour;
 
@@ -121,8 +122,11 @@ private slots:
     void moduleWithoutTheLogReadsAsBefore();
     void resume_data();
     void resume();
+    void resumeBoxAnswersKeys_data();
+    void resumeBoxAnswersKeys();
     void readOnlyLibraryKeepsNoRecordAndAsksNothing();
     void failedStoreIsToldOnceAndTheSettingKept();
+    void moduleErrorKeepsTheRecordsMade();
     void summaryText_data();
     void summaryText();
     void readingKeys_data();
@@ -285,6 +289,36 @@ void TestReadingRecord::resume() {
     QCOMPARE(ReaderRecorder::Received().StartOffsets, offsets);
 }
 
+void TestReadingRecord::resumeBoxAnswersKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("Enter: 接着读") << int(Qt::Key_Return) << true;
+    QTest::newRow("Esc: 从头读") << int(Qt::Key_Escape) << false;
+}
+
+void TestReadingRecord::resumeBoxAnswersKeys() {
+    QFETCH(int, key);
+    QFETCH(bool, goOn);
+    QWidget parent;
+    TMessageBoxHook::Uninstall(); // the real box
+    QStringList buttons;
+    QTimer::singleShot(200, [&buttons, key] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (box == nullptr) {
+            return;
+        }
+        for (const QPushButton *button : box->findChildren<QPushButton *>()) {
+            buttons << button->text();
+        }
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    const bool answer = MessageBox::Choose(&parent, QStringLiteral("《第一回》上次读到 50%"),
+                                           QStringLiteral("接着读"), QStringLiteral("从头读"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"从头读", "接着读"}));
+    QCOMPARE(answer, goOn);
+}
+
 void TestReadingRecord::readOnlyLibraryKeepsNoRecordAndAsksNothing() {
     TStoreFixture store;
     FillLibrary(store);
@@ -350,6 +384,25 @@ void TestReadingRecord::failedStoreIsToldOnceAndTheSettingKept() {
     QCOMPARE(reread.BlockConfig, QString::fromUtf8(ReaderRecorder::ChangedConfigUtf8));
     QCOMPARE(ArticleAt(window, FirstChapter)->UseRate, 1);
     QCOMPARE(ArticleAt(window, Monkey)->UseRate, 1);
+}
+
+void TestReadingRecord::moduleErrorKeepsTheRecordsMade() {
+    ReaderRecorder::Reset(TBehaviour::ThrowInRunReading);
+    TLibraryWindow window(FillLibrary);
+    InstallModule(window.Store, 0, MX_LOGGING_READER);
+    window.Select(FirstChapter);
+    ReaderRecorder::PlannedVisits() = {Visit(0, 16, 3200, true, 17)};
+
+    Button(window, 0)->click();
+
+    // What was read before the module failed is on the disk; the error is told as before.
+    const QList<TMessageBoxHook::TShown> shown = TMessageBoxHook::Shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().Kind, TMessageBoxHook::TKind::Error);
+    QCOMPARE(shown.first().Text, QString::fromUtf8(ReaderRecorder::FailureUtf8));
+    QCOMPARE(window.Form->BlockService()->GetReadingRecords().size(), 1);
+    QCOMPARE(ArticleAt(window, FirstChapter)->UseRate, 1);
+    QCOMPARE(window.Form->LbReadingSummary->text(), QStringLiteral("已读1次，上次 300 字/分钟"));
 }
 
 void TestReadingRecord::summaryText_data() {
