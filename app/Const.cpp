@@ -59,6 +59,18 @@ const QHash<int, QString> &Table() {
                         "但只能读代码页936的阅读器打不开这个文章包：")},
         {ExportControlsDropped,
          QStringLiteral("下列文章含有XML不能保存的控制字符，导出时已去掉这些字符：")},
+        // The texts below take their figures through QString::arg (%1, %2, ...).
+        {ResumeOneQuestion,
+         QStringLiteral("《%1》上次读到 %2%（第 %3 字）。\n接着上次的地方读，还是从头读？")},
+        {ResumeSeveralQuestion,
+         QStringLiteral("有 %1 篇文章上次没有读完：\n%2\n接着上次的地方读，还是从头读？")},
+        {ResumeArticleLine, QStringLiteral("《%1》读到 %2%（第 %3 字）")},
+        {ResumeGoOn, QStringLiteral("接着读")},
+        {ResumeFromStart, QStringLiteral("从头读")},
+        {RecordNotStored,
+         QStringLiteral("这次阅读的记录没有全部保存下来（阅读本身和阅读设置不受影响）：\n%1")},
+        {ReadCountLine, QStringLiteral("已读%1次")},
+        {LastPaceLine, QStringLiteral("上次 %1 字/分钟")},
     };
     return table;
 }

@@ -40,6 +40,14 @@ enum MessageKey : int {
     PackageNotAFile = 65102,
     ExportOutsideCodePage = 65103,
     ExportControlsDropped = 65104,
+    ResumeOneQuestion = 65110,
+    ResumeSeveralQuestion = 65111,
+    ResumeArticleLine = 65112,
+    ResumeGoOn = 65113,
+    ResumeFromStart = 65114,
+    RecordNotStored = 65115,
+    ReadCountLine = 65116,
+    LastPaceLine = 65117,
 };
 
 // The text of a message; an unknown key gives an empty text.

@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -31,6 +32,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -102,6 +104,19 @@ void TMainForm::ConnectHandlers() {
     for (QPushButton *reading : {suiButton3, suiButton4}) {
         connect(reading, &QPushButton::clicked, this,
                 Guarded(reading, [this, reading] { RzBmpButton1Click(reading); }));
+    }
+    // The way in from the keyboard: each key presses its button while an article is shown.
+    const std::pair<QKeySequence, QPushButton *> readingKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_1), suiButton3},
+        {QKeySequence(Qt::CTRL | Qt::Key_2), suiButton4}};
+    for (const auto &[keys, reading] : readingKeys) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, button = reading] {
+            if (RzPageControl1->currentWidget() == BlockPage && FCurrentArticleNode != nullptr &&
+                button->isEnabled()) {
+                button->click();
+            }
+        });
     }
 }
 

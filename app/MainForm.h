@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reading/ReaderService.h"
 #include "store/BlockModal.h"
 #include "store/IBlockService.h"
 
@@ -27,6 +28,7 @@ class QTreeWidgetItem;
 class QWidget;
 class TCheckCascade;
 class TGlobalManager;
+class TReadingRecorder;
 class TScrollingText;
 class TUpdateForm;
 
@@ -86,6 +88,7 @@ public:
     QPushButton *suiButton1 = nullptr;       // 保存 (article)
     QPushButton *suiButton3 = nullptr;       // 线式阅读(点这里), tag 0
     QPushButton *suiButton4 = nullptr;       // 止移跟读(点这里), tag 1
+    QLabel *LbReadingSummary = nullptr;      // 已读3次，上次 612 字/分钟
 
     QWidget *MyBookPage = nullptr;
     QLabel *LbBlockCount = nullptr;
@@ -116,7 +119,8 @@ public:
     void RzBitBtn1Click(); // save the shown article
     void RzBitBtn3Click(); // rename the shown book
     // Starts a reading of the shown and the checked articles; the sender's tag chooses the
-    // method (MainFormReading.cpp).
+    // method (MainFormReading.cpp). Ctrl+1 and Ctrl+2 press the buttons while an article is
+    // shown; afterwards the library tree has the keyboard focus.
     void RzBmpButton1Click(const QObject *sender);
     void EditCutCmdExecute();
     void EditCopyCmdExecute();
@@ -200,6 +204,16 @@ private:
     // Puts the tree's selection back on the shown node once the event that moved it is over
     // (the page did not follow the selection).
     void MarkShownNodeLater();
+
+    // The training record (MainFormReading.cpp).
+    // The comprehension check for each article read to its end, in order; a score goes to
+    // that reading's record.
+    void OfferComprehensionChecks(TReadingRecorder &recorder, const TArticleDTOList &articles);
+    // Fills the article page's line on how often and how fast the shown article was read.
+    void ShowReadingSummary();
+    // True while the tree handles a key: a selection made by a key keeps the focus in the
+    // tree, one made by the mouse moves it to the page.
+    bool FTreeKeyActive = false;
 
     // Saving and unsaved edits (MainFormEditing.cpp).
     // Saves the shown article as the article page's save button does; false when nothing

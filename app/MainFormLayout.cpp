@@ -297,6 +297,9 @@ void TMainForm::CreateBlockPage() {
         reading->setProperty("mxRole", QStringLiteral("reading"));
         reading->setMinimumSize(180, 36);
     }
+    suiButton3->setToolTip(QStringLiteral("线式阅读（Ctrl+1）"));
+    suiButton4->setToolTip(QStringLiteral("止移跟读（Ctrl+2）"));
+    LbReadingSummary = MakeLabel(BlockPage, "LbReadingSummary");
 
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
@@ -322,6 +325,8 @@ void TMainForm::CreateBlockPage() {
         tools->addWidget(button);
     }
     tools->addStretch(1);
+    tools->addWidget(LbReadingSummary);
+    tools->addSpacing(12);
     tools->addWidget(suiButton1);
 
     auto *reading = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include "app/TreeIcons.h"
 #include "app/TreeNodes.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,6 +37,25 @@ private:
     QWidget *FWidget;
 };
 
+// Marks the time the tree handles a key press: the selection handler runs inside it.
+class TTreeKeyMark : public QObject {
+public:
+    TTreeKeyMark(QObject *parent, bool &active) : QObject(parent), FActive(active) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress) {
+            FActive = true;
+            // Over once the key is handled: a command started later moves the focus again.
+            QTimer::singleShot(0, this, [this] { FActive = false; });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool &FActive;
+};
+
 } // namespace
 
 void TMainForm::SetUpLibraryTree() {
@@ -56,6 +76,7 @@ void TMainForm::SetUpLibraryTree() {
     RzCheckTree1->setPalette(colours);
 
     FCheckCascade = new TCheckCascade(RzCheckTree1);
+    RzCheckTree1->installEventFilter(new TTreeKeyMark(RzCheckTree1, FTreeKeyActive));
     // Guarded like every command: a failing text read must not unwind through the tree.
     connect(RzCheckTree1, &QTreeWidget::currentItemChanged, this, Guarded(RzCheckTree1, [this] {
                 try {
@@ -161,7 +182,10 @@ void TMainForm::ShowArticle(TArticle *article, const TLineList &lines) {
     EdtAuthor->setText(article->Author);
     MmText->setPlainText(lines.Lines().join(QLatin1Char('\n')));
     RememberShownArticle();
-    EdtTitle->setFocus();
+    ShowReadingSummary();
+    if (!FTreeKeyActive) {
+        EdtTitle->setFocus();
+    }
 }
 
 void TMainForm::ShowBook(TDir *book) {
@@ -170,7 +194,9 @@ void TMainForm::ShowBook(TDir *book) {
     const int articleCount = KeptArticleCount(*book);
     LbBlockCount2->setText(CountText(articleCount, QStringLiteral("篇")));
     LbTip->setText(articleCount < 1 ? Const::Message(Const::EmptyBookTip) : QString());
-    EdtDir->setFocus();
+    if (!FTreeKeyActive) {
+        EdtDir->setFocus();
+    }
 }
 
 void TMainForm::ShowLibrarySummary() {

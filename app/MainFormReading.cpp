@@ -1,23 +1,93 @@
-// The two reading buttons of the article page.
+// The two reading buttons of the article page, the training record of a reading and the
+// comprehension check after it.
 #include "app/MainForm.h"
 
+#include "app/Const.h"
 #include "app/GlobalManager.h"
+#include "app/MessageBox.h"
 #include "app/ReadingLaunch.h"
+#include "app/ReadingRecorder.h"
+#include "app/ReadingResume.h"
+#include "app/ReadingSummary.h"
 #include "app/TreeNodes.h"
+#include "comprehension/ComprehensionCheck.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QVariant>
+
+#include <exception>
+#include <optional>
 
 void TMainForm::RzBmpButton1Click(const QObject *sender) {
     QTreeWidgetItem *node = SelectedNode();
     if (node == nullptr || TreeNodes::Level(node) != 2) {
         return; // the buttons show only with an article selected
     }
-    const ReadingLaunch::TMethod &method =
-        ReadingLaunch::MethodOfTag(sender->property("tag").toInt());
+    const int tag = sender->property("tag").toInt();
+    const ReadingLaunch::TMethod &method = ReadingLaunch::MethodOfTag(tag);
     // The whole list is read before any module file is looked at.
-    const TArticleDTOList articles = ReadingLaunch::BuildArticleList(
-        *FBlockService, *TreeNodes::Article(node), GetCheckedArticles());
-    ReadingLaunch::Run(FSettings.AppDir(), method, articles, FSettings, qApp, screen());
+    const QList<TArticle *> records =
+        ReadingLaunch::ArticlesOfReading(*TreeNodes::Article(node), GetCheckedArticles());
+    const TArticleDTOList articles = ReadingLaunch::BuildArticleList(*FBlockService, records);
+
+    // A library that can only be read keeps no record and asks nothing.
+    std::optional<TReadingRecorder> recorder;
+    const auto logSource = [&]() -> IReadingLog * {
+        if (FBlockService->IsReadOnly()) {
+            return nullptr;
+        }
+        recorder.emplace(*FBlockService, tag, records);
+        recorder->SetStartOffsets(ReadingResume::Offer(this, *FBlockService, records, articles));
+        return &*recorder;
+    };
+    std::exception_ptr failure;
+    try {
+        ReadingLaunch::Run(FSettings.AppDir(), method, articles, FSettings, qApp, screen(),
+                           logSource);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (recorder) {
+        if (!failure) {
+            OfferComprehensionChecks(*recorder, articles);
+        }
+        if (!recorder->StoreFailure().isEmpty()) {
+            MessageBox::Notice(
+                this, Const::Message(Const::RecordNotStored).arg(recorder->StoreFailure()));
+        }
+    }
+    ShowReadingSummary();
+    RzCheckTree1->setFocus();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void TMainForm::OfferComprehensionChecks(TReadingRecorder &recorder,
+                                         const TArticleDTOList &articles) {
+    for (const TReadingRecorder::TFinished &visit : recorder.Finished()) {
+        const std::optional<int> score = ComprehensionCheck::Offer(
+            this, FSettings, articles.at(visit.Article), visit.Record.PaceReached());
+        if (score) {
+            recorder.StoreComprehension(visit, *score);
+        }
+    }
+}
+
+void TMainForm::ShowReadingSummary() {
+    const TArticle *article =
+        FCurrentArticleNode != nullptr ? TreeNodes::Article(FCurrentArticleNode) : nullptr;
+    if (article == nullptr) {
+        LbReadingSummary->clear();
+        return;
+    }
+    std::optional<TReadingRecord> last;
+    try {
+        last = FBlockService->LastReadingOf(article->Id);
+    } catch (const std::exception &) {
+        // The line is a courtesy: a library that cannot say shows the count alone.
+    }
+    LbReadingSummary->setText(ReadingSummaryText(article->UseRate, last));
 }

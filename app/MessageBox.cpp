@@ -80,18 +80,22 @@ void Notice(QWidget *parent, const QString &text) {
 }
 
 bool Ask(QWidget *parent, const QString &text) {
+    return Choose(parent, text, OkText, CancelText);
+}
+
+bool Choose(QWidget *parent, const QString &text, const QString &yes, const QString &no) {
     if (const std::optional<bool> answer =
             TMessageBoxHook::Answer({TMessageBoxHook::TKind::Question, text, {}})) {
         return *answer;
     }
     QMessageBox box(QMessageBox::Information, InfoCaption, text, QMessageBox::NoButton, parent);
     PrepareBox(box);
-    QPushButton *ok = box.addButton(OkText, QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(CancelText, QMessageBox::RejectRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel);
+    QPushButton *yesButton = box.addButton(yes, QMessageBox::AcceptRole);
+    QPushButton *noButton = box.addButton(no, QMessageBox::RejectRole);
+    box.setDefaultButton(yesButton);
+    box.setEscapeButton(noButton);
     box.exec();
-    return box.clickedButton() == ok;
+    return box.clickedButton() == yesButton;
 }
 
 void Error(QWidget *parent, const QString &text, const QString &details) {

@@ -18,6 +18,10 @@ void Notice(QWidget *parent, const QString &text);
 // "确定"; closing the box any other way counts as "取消".
 bool Ask(QWidget *parent, const QString &text);
 
+// The question box with two answers of its own: caption "信息", buttons `yes` and `no`.
+// True only for `yes` (also the default, Enter); Esc or closing the box counts as `no`.
+bool Choose(QWidget *parent, const QString &text, const QString &yes, const QString &no);
+
 // The error box: caption "错误", the message, a read-only details section and one button
 // "确定".
 void Error(QWidget *parent, const QString &text, const QString &details = QString());

@@ -1,6 +1,7 @@
 #include "app/ReadingLaunch.h"
 
 #include "app/GlobalManager.h"
+#include "reading/ReadingLog.h"
 #include "store/BlockModal.h"
 #include "store/IBlockService.h"
 
@@ -63,14 +64,21 @@ const TMethod &MethodOfTag(int tag) {
     return Methods[tag];
 }
 
-TArticleDTOList BuildArticleList(IBlockService &service, const TArticle &selected,
-                                 const QList<TArticle *> &checked) {
-    TArticleDTOList articles;
-    articles.append(TransferObject(service, selected));
-    for (const TArticle *article : checked) {
+QList<TArticle *> ArticlesOfReading(TArticle &selected, const QList<TArticle *> &checked) {
+    QList<TArticle *> records{&selected};
+    for (TArticle *article : checked) {
         if (article != &selected) {
-            articles.append(TransferObject(service, *article));
+            records.append(article);
         }
+    }
+    return records;
+}
+
+TArticleDTOList BuildArticleList(IBlockService &service, const QList<TArticle *> &records) {
+    TArticleDTOList articles;
+    articles.reserve(records.size());
+    for (const TArticle *article : records) {
+        articles.append(TransferObject(service, *article));
     }
     return articles;
 }
@@ -80,7 +88,8 @@ QString ModuleBasePath(const QString &appDir, const TMethod &method) {
 }
 
 TOutcome Run(const QString &appDir, const TMethod &method, const TArticleDTOList &articles,
-             TGlobalManager &settings, QApplication *application, QScreen *screen) {
+             TGlobalManager &settings, QApplication *application, QScreen *screen,
+             const TReadingLogSource &logSource) {
     QLibrary module(ModuleBasePath(appDir, method));
     if (!module.load()) {
         return TOutcome::NoModule;
@@ -95,7 +104,14 @@ TOutcome Run(const QString &appDir, const TMethod &method, const TArticleDTOList
             module.unload();
             return TOutcome::NoEntryPoint;
         }
+        const auto attachLog =
+            reinterpret_cast<TAttachReadingLog>(module.resolve(ReadingLogEntryPointName));
         try {
+            if (attachLog != nullptr && logSource) {
+                if (IReadingLog *log = logSource()) {
+                    attachLog(log);
+                }
+            }
             const TServiceReference service(getInstance(application, screen));
             if (!service) {
                 throw EReaderModuleError(QStringLiteral("阅读模块没有给出阅读服务"));

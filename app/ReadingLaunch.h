@@ -6,7 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class IBlockService;
+class IReadingLog;
 class QApplication;
 class QScreen;
 class TArticle;
@@ -29,11 +32,14 @@ struct TMethod {
 // raises EMxError.
 const TMethod &MethodOfTag(int tag);
 
-// The articles of one reading: the selected one first, then the checked ones in their order,
-// the selected one left out (compared by identity). Titles and authors come from the records,
-// the lines from one GetArticleText per article; an error of the service passes.
-TArticleDTOList BuildArticleList(IBlockService &service, const TArticle &selected,
-                                 const QList<TArticle *> &checked);
+// The records of one reading's articles, in reading order: the selected one first, then the
+// checked ones in their order, the selected one left out (compared by identity).
+QList<TArticle *> ArticlesOfReading(TArticle &selected, const QList<TArticle *> &checked);
+
+// The list handed to the module, one per record of ArticlesOfReading and in its order. Titles
+// and authors come from the records, the lines from one GetArticleText per article; an error
+// of the service passes.
+TArticleDTOList BuildArticleList(IBlockService &service, const QList<TArticle *> &records);
 
 // The absolute base path that finds the method's module in the application folder.
 QString ModuleBasePath(const QString &appDir, const TMethod &method);
@@ -44,12 +50,20 @@ enum class TOutcome {
     Read          // the reading ran and its configuration is stored
 };
 
+// The host's reading log for a module that offers the reading-log extension; called once,
+// after the module is loaded and before GetInstance. Null attaches nothing: the module then
+// reads as a module without the extension.
+using TReadingLogSource = std::function<IReadingLog *()>;
+
 // Loads the module, runs the reading, stores the configuration the module hands back and
-// unloads the module; the hints are on afterwards once the module was loaded. An error of
-// the module releases the reference, unloads the module, stores nothing and is raised again
-// as EReaderModuleError, made by the host so that it outlives the module's code.
+// unloads the module; the hints are on afterwards once the module was loaded. A module that
+// exports AttachReadingLog gets the log of `logSource` before GetInstance; a module without
+// it sees only the calls of the contract. An error of the module releases the reference,
+// unloads the module, stores nothing and is raised again as EReaderModuleError, made by the
+// host so that it outlives the module's code.
 TOutcome Run(const QString &appDir, const TMethod &method, const TArticleDTOList &articles,
-             TGlobalManager &settings, QApplication *application, QScreen *screen);
+             TGlobalManager &settings, QApplication *application, QScreen *screen,
+             const TReadingLogSource &logSource = {});
 
 // The application's hints (tool-tips): a module may switch them off while it reads.
 void SwitchHintsOn(QApplication *application);

@@ -8,6 +8,7 @@ struct TState {
     TBehaviour Behaviour = TBehaviour::HandBackSame;
     QStringList Events;
     TReceived Received;
+    QList<TArticleReading> PlannedVisits;
 };
 
 TState &State() {
@@ -37,6 +38,10 @@ QStringList Events() {
 
 TReceived &Received() {
     return State().Received;
+}
+
+QList<TArticleReading> &PlannedVisits() {
+    return State().PlannedVisits;
 }
 
 } // namespace ReaderRecorder

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reading/ReaderService.h"
+#include "reading/ReadingLog.h"
 
 #include <QStringList>
 
@@ -29,13 +30,20 @@ struct TReceived {
     int Modal = 0;
     QApplication *Application = nullptr;
     QScreen *Screen = nullptr;
+    // What the logging module got from the host's reading log: the start offset of each
+    // article of the list (asked before it reports its visits).
+    QList<int> StartOffsets;
 };
+
+// The visits a logging module reports to the host's log during RunReading, in this order;
+// chosen by the test before the launch.
+QList<TArticleReading> &PlannedVisits();
 
 void Reset(TBehaviour behaviour);
 TBehaviour Behaviour();
 
-// Events in order: "loaded", "GetInstance", "RunReading", "GetConfig", "Release 0",
-// "unloaded"...
+// Events in order: "loaded", "AttachReadingLog" (a logging module given a log), "GetInstance",
+// "RunReading", "GetConfig", "Release 0", "unloaded"...
 void Record(const QString &event);
 QStringList Events();
 

@@ -1,4 +1,6 @@
 // A reader module for the launch tests: records what it receives and does what the test chose.
+// Built twice: as it is, a module of the bare contract; with MX_READING_LOG, a module that
+// offers the reading-log extension and reports the visits the test planned.
 #include "ReaderRecorder.h"
 
 #include <QApplication>
@@ -6,6 +8,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -24,6 +27,10 @@ struct TLifeRecord {
     TLifeRecord(const TLifeRecord &) = delete;
     TLifeRecord &operator=(const TLifeRecord &) = delete;
 } LifeRecord;
+
+#ifdef MX_READING_LOG
+IReadingLog *AttachedLog = nullptr;
+#endif
 
 class TRecordingReader final : public ILinePacerService {
 public:
@@ -70,6 +77,18 @@ public:
         FConfig = config;
         // A reading switches the host's hints off; the host must switch them back on.
         qApp->setProperty(ReaderHintsProperty, false);
+#ifdef MX_READING_LOG
+        // The log serves this reading only and is forgotten before RunReading returns.
+        IReadingLog *log = std::exchange(AttachedLog, nullptr);
+        if (log != nullptr) {
+            for (int article = 0; article < articles.size(); ++article) {
+                received.StartOffsets << log->StartOffset(article);
+            }
+            for (const TArticleReading &visit : ReaderRecorder::PlannedVisits()) {
+                log->ArticleRead(visit);
+            }
+        }
+#endif
         if (ReaderRecorder::Behaviour() == TBehaviour::ThrowInRunReading) {
             throw TModuleFailure();
         }
@@ -92,3 +111,10 @@ extern "C" IReaderService *GetInstance(QApplication *application, QScreen *scree
     }
     return new TRecordingReader;
 }
+
+#ifdef MX_READING_LOG
+extern "C" void AttachReadingLog(IReadingLog *log) {
+    Record(QStringLiteral("AttachReadingLog"));
+    AttachedLog = log;
+}
+#endif
