@@ -383,7 +383,16 @@ void TestReadingLaunch::realModuleReadsAndHandsBackItsSettings() {
 
         QVERIFY2(seen.contains(QStringLiteral("灵根孕育")), qPrintable(seen));
         QVERIFY2(seen.contains(QStringLiteral("第2篇/共2篇")), qPrintable(seen));
-        QVERIFY(window.TakeShown().isEmpty());
+        // The first reading left both articles unfinished: the second one asks whether to go on
+        // where they stopped (the box's default starts over, as this test's reading expects).
+        const QStringList shown = window.TakeShown();
+        if (reading == 1) {
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown.first().contains(QStringLiteral("有 2 篇文章上次没有读完")),
+                     qPrintable(shown.first()));
+        }
         QCOMPARE(
             Config(window, tag),
             QString(defaults).replace("rate=\"0\"", QStringLiteral("rate=\"%1\"").arg(reading)));
