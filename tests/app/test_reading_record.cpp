@@ -5,6 +5,8 @@
 #include "app/ReadingLaunch.h"
 #include "app/ReadingSummary.h"
 #include "app/TreeNodes.h"
+#include "comprehension/ArticleTexts.h"
+#include "comprehension/ComprehensionCheck.h"
 #include "reader/ReaderRecorder.h"
 #include "support/ReadOnlyPlace.h"
 #include "test_library_window.h"
@@ -127,6 +129,7 @@ private slots:
     void readOnlyLibraryKeepsNoRecordAndAsksNothing();
     void failedStoreIsToldOnceAndTheSettingKept();
     void moduleErrorKeepsTheRecordsMade();
+    void finishedLongArticleIsCheckedAndScored();
     void summaryText_data();
     void summaryText();
     void readingKeys_data();
@@ -403,6 +406,45 @@ void TestReadingRecord::moduleErrorKeepsTheRecordsMade() {
     QCOMPARE(window.Form->BlockService()->GetReadingRecords().size(), 1);
     QCOMPARE(ArticleAt(window, FirstChapter)->UseRate, 1);
     QCOMPARE(window.Form->LbReadingSummary->text(), QStringLiteral("已读1次，上次 300 字/分钟"));
+}
+
+// A long article read to its end gets the check, and its score goes to that reading's record;
+// an article left early, or one too short, gets none.
+void TestReadingRecord::finishedLongArticleIsCheckedAndScored() {
+    const QStringList manual = ArticleTexts::ManPage(QStringLiteral("bash")).mid(20, 60);
+    TLibraryWindow window([&manual](TStoreFixture &store) {
+        FillLibrary(store);
+        TStoreRow row;
+        row.Dir = QStringLiteral("手册");
+        row.Title = QStringLiteral("bash");
+        row.Text = manual.join(QStringLiteral("\r\n"));
+        store.InsertRow(row);
+    });
+    InstallModule(window.Store, 1, MX_LOGGING_READER);
+    window.Toggle(FirstChapter);
+    window.Toggle(Monkey);
+    window.Select(QStringLiteral("手册/bash"));
+    ReaderRecorder::PlannedVisits() = {Visit(0, 900, 90000, true, 0, 0),
+                                       Visit(1, 16, 3200, true, 17, 2),
+                                       Visit(2, 4, 1000, false, 4, 3)};
+    TComprehensionCheckHook::Install();
+    TComprehensionCheckHook::QueueAnswer(80);
+
+    Button(window, 1)->click();
+
+    const QList<TComprehensionCheckShown> checks = TComprehensionCheckHook::Records();
+    TComprehensionCheckHook::Uninstall();
+    QCOMPARE(checks.size(), 1); // 第一回 is too short, 灵根孕育 was left early
+    QCOMPARE(checks.first().Title, QStringLiteral("bash"));
+    QVERIFY(checks.first().Questions.size() >= 3);
+    QCOMPARE(checks.first().PaceReached, 600.0);
+    const QList<TReadingRecord> records = window.Form->BlockService()->GetReadingRecords();
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records.last().Title, QStringLiteral("bash")); // oldest last
+    QCOMPARE(records.last().Comprehension, std::optional<int>(80));
+    QCOMPARE(*records.last().EffectivePace(), 480.0);
+    QVERIFY(!records.at(0).Comprehension);
+    QVERIFY(!records.at(1).Comprehension);
 }
 
 void TestReadingRecord::summaryText_data() {
