@@ -40,6 +40,11 @@ enum MessageKey : int {
     PackageNotAFile = 65102,
     ExportOutsideCodePage = 65103,
     ExportControlsDropped = 65104,
+    HistoryExported = 65130,
+    HistoryExportFailed = 65131,
+    HistorySinceInvalid = 65132,
+    HistoryNoRecords = 65133,
+    HistoryReadOnly = 65134,
 };
 
 // The text of a message; an unknown key gives an empty text.

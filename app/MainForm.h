@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ class QTreeWidgetItem;
 class QWidget;
 class TCheckCascade;
 class TGlobalManager;
+class TReadingHistoryForm;
 class TScrollingText;
 class TUpdateForm;
 
@@ -51,6 +53,7 @@ public:
     QAction *ShowHelpDoc = nullptr;
     QAction *ShowAboutInfo = nullptr;
     QAction *SelectTheme = nullptr;
+    QAction *ShowReadingHistory = nullptr; // 阅读记录, Ctrl+H
     QAction *ShowAddArticleMenu = nullptr;
     QAction *ShowHelpMenu = nullptr;
     QAction *ExitAction = nullptr;
@@ -133,6 +136,11 @@ public:
     void SelectThemeExecute();
     void ShowAboutInfoExecute();
     void Image1Click();
+    // Opens the 阅读记录 window, or brings the open one to the front with its records read
+    // again.
+    void ShowReadingHistoryExecute();
+    // The open 阅读记录 window; null while none is open.
+    TReadingHistoryForm *ReadingHistoryForm() const;
 
     IBlockService *BlockService() const { return FBlockService.get(); }
     TBookList *Books() const { return FBooks.get(); }
@@ -177,6 +185,7 @@ private:
     bool FShown = false;
 
     std::unique_ptr<TUpdateForm> FUpdateForm;
+    QPointer<TReadingHistoryForm> FReadingHistoryForm;
     IBlockServicePtr FBlockService;
     std::unique_ptr<TBookList> FBooks;
     // Books made by AddDir since the last rebuild; the window owns them until then.

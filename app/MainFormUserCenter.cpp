@@ -1,4 +1,5 @@
-// The commands of the "用户中心" menu (help page, theme choice, about box) and the logo's
+// The commands of the "用户中心" menu (reading record, help page, theme choice, about box) and
+// the logo's
 // link to the maker's home page.
 #include "app/MainForm.h"
 
@@ -7,6 +8,7 @@
 #include "app/Application.h"
 #include "app/FileDialog.h"
 #include "app/GlobalManager.h"
+#include "app/ReadingHistoryForm.h"
 #include "app/ThemeManager.h"
 #include "app/WebPage.h"
 
@@ -59,6 +61,7 @@ void TMainForm::ConnectUserCenter() {
     wire(ShowHelpDoc, &TMainForm::ShowHelpDocExecute);
     wire(SelectTheme, &TMainForm::SelectThemeExecute);
     wire(ShowAboutInfo, &TMainForm::ShowAboutInfoExecute);
+    wire(ShowReadingHistory, &TMainForm::ShowReadingHistoryExecute);
 
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QString::fromUtf8(Addresses::HomePage));
@@ -88,4 +91,21 @@ void TMainForm::SelectThemeExecute() {
     }
     // Writes Config.ini only when the path differs from the one in use.
     FSettings.SetThemeFile(path);
+}
+
+void TMainForm::ShowReadingHistoryExecute() {
+    if (FReadingHistoryForm == nullptr) {
+        // A window of its own beside the main window, closed with it.
+        FReadingHistoryForm = new TReadingHistoryForm(FBlockService, FSettings, this);
+        FReadingHistoryForm->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        FReadingHistoryForm->Reload();
+    }
+    FReadingHistoryForm->show();
+    FReadingHistoryForm->raise();
+    FReadingHistoryForm->activateWindow();
+}
+
+TReadingHistoryForm *TMainForm::ReadingHistoryForm() const {
+    return FReadingHistoryForm.data();
 }
