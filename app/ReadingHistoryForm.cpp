@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -106,13 +105,9 @@ void TReadingHistoryForm::CreateLayout() {
     PaceChart->setMinimumHeight(ChartHeight);
 
     FModel = new TReadingHistoryModel(this);
-    FSorted = new QSortFilterProxyModel(this);
-    FSorted->setSourceModel(FModel);
-    FSorted->setSortRole(TReadingHistoryModel::SortRole);
-    FSorted->setSortLocaleAware(true);
     RecordTable = new QTableView(this);
     RecordTable->setObjectName(QStringLiteral("RecordTable"));
-    RecordTable->setModel(FSorted);
+    RecordTable->setModel(FModel);
     RecordTable->setSortingEnabled(true);
     RecordTable->sortByColumn(TReadingHistoryModel::Date, Qt::DescendingOrder);
     RecordTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -233,12 +228,7 @@ void TReadingHistoryForm::ShowTotals(const QList<TReadingRecord> &ofMethod) {
 }
 
 QList<TReadingRecord> TReadingHistoryForm::TableRecords() const {
-    QList<TReadingRecord> records;
-    records.reserve(FSorted->rowCount());
-    for (int row = 0; row < FSorted->rowCount(); ++row) {
-        records.append(FModel->Records().at(FSorted->mapToSource(FSorted->index(row, 0)).row()));
-    }
-    return records;
+    return FModel->Records();
 }
 
 void TReadingHistoryForm::ExportCsvExecute() {

@@ -12,7 +12,6 @@ class QChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 class TGlobalManager;
 class TReadingHistoryModel;
@@ -60,6 +59,5 @@ private:
     TClock FClock;
     QList<TReadingRecord> FRecords; // every reading, newest first
     TReadingHistoryModel *FModel = nullptr;
-    QSortFilterProxyModel *FSorted = nullptr;
     QChart *FChart = nullptr;
 };

@@ -2,12 +2,80 @@
 
 #include "history/ReadingRecordText.h"
 
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 void TReadingHistoryModel::SetRecords(QList<TReadingRecord> records) {
     beginResetModel();
     FRecords = std::move(records);
+    const std::vector<int> rows = SortedRows(FSortColumn, FSortOrder);
+    QList<TReadingRecord> sorted;
+    sorted.reserve(FRecords.size());
+    for (int row : rows) {
+        sorted.append(FRecords.at(row));
+    }
+    FRecords = std::move(sorted);
     endResetModel();
+}
+
+void TReadingHistoryModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= ColumnCount) {
+        return;
+    }
+    FSortColumn = column;
+    FSortOrder = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const std::vector<int> rows = SortedRows(column, order);
+    std::vector<int> placeOfRow(rows.size());
+    QList<TReadingRecord> sorted;
+    sorted.reserve(FRecords.size());
+    for (size_t place = 0; place < rows.size(); ++place) {
+        placeOfRow[static_cast<size_t>(rows[place])] = static_cast<int>(place);
+        sorted.append(FRecords.at(rows[place]));
+    }
+    FRecords = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        after.append(this->index(placeOfRow[static_cast<size_t>(index.row())], index.column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::vector<int> TReadingHistoryModel::SortedRows(int column, Qt::SortOrder order) const {
+    std::vector<int> rows(static_cast<size_t>(FRecords.size()));
+    std::iota(rows.begin(), rows.end(), 0);
+    const bool ascending = order == Qt::AscendingOrder;
+    if (column == Article || column == Book) {
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        QList<QCollatorSortKey> keys;
+        keys.reserve(FRecords.size());
+        for (const TReadingRecord &record : FRecords) {
+            keys.append(collator.sortKey(SortValue(record, column).toString()));
+        }
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int compared = keys.at(a).compare(keys.at(b));
+            return ascending ? compared < 0 : compared > 0;
+        });
+        return rows;
+    }
+    std::vector<double> keys;
+    keys.reserve(static_cast<size_t>(FRecords.size()));
+    for (const TReadingRecord &record : FRecords) {
+        keys.push_back(SortValue(record, column).toDouble());
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const double left = keys[static_cast<size_t>(a)];
+        const double right = keys[static_cast<size_t>(b)];
+        return ascending ? left < right : left > right;
+    });
+    return rows;
 }
 
 int TReadingHistoryModel::rowCount(const QModelIndex &parent) const {

@@ -175,6 +175,10 @@ void TestReadingHistory::sortsEveryColumnByItsValue_data() {
     QTest::newRow("日期") << 0
                           << QStringList{"2026-02-10 09:00", "2026-03-20 20:00", "2026-03-25 00:00",
                                          "2026-03-28 21:30", "2026-03-31 07:45"};
+    QTest::newRow("文章") << 1
+                          << QStringList{"cat - 连接文件并在标准输出上打印", "cp - 复制文件和目录",
+                                         "ls - 列出目录内容", "mv - 移动（重命名）文件",
+                                         "pwd - 输出当前工作目录的名称"};
     QTest::newRow("方法") << 3
                           << QStringList{"线式阅读", "线式阅读", "止移跟读", "止移跟读",
                                          "止移跟读"};
