@@ -18,12 +18,14 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -36,7 +38,7 @@ using ReadingSelection::TPeriod;
 namespace {
 
 constexpr int FormWidth = 1040;
-constexpr int FormHeight = 720;
+constexpr int FormHeight = 700;
 constexpr int ChartHeight = 270;
 
 QLabel *MakeLabel(QWidget *parent, const char *name) {
@@ -62,10 +64,25 @@ TReadingHistoryForm::TReadingHistoryForm(IBlockServicePtr service, const TGlobal
       FService(std::move(service)), FClock(std::move(clock)) {
     setObjectName(QStringLiteral("ReadingHistoryForm"));
     setWindowTitle(QStringLiteral("阅读记录"));
-    resize(FormWidth, FormHeight);
+    FitOnScreen();
     CreateLayout();
     ThemeManager::ApplyTheme(this, settings);
     Reload();
+}
+
+void TReadingHistoryForm::FitOnScreen() {
+    // The design size where the screen has room, centred on the main window; smaller screens
+    // keep the title bar and the close button in sight.
+    const QRect room = screen()->availableGeometry();
+    const int frameAllowance = 40;
+    resize(std::min(FormWidth, room.width() - frameAllowance),
+           std::min(FormHeight, room.height() - frameAllowance));
+    const QRect around = parentWidget() != nullptr ? parentWidget()->frameGeometry() : room;
+    QRect placed(QPoint(0, 0), size() + QSize(0, frameAllowance / 2));
+    placed.moveCenter(around.center());
+    placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() - placed.height()));
+    move(placed.topLeft());
 }
 
 void TReadingHistoryForm::CreateLayout() {
@@ -102,6 +119,8 @@ void TReadingHistoryForm::CreateLayout() {
     PaceChart = new QChartView(FChart, this);
     PaceChart->setObjectName(QStringLiteral("PaceChart"));
     PaceChart->setRenderHint(QPainter::Antialiasing);
+    PaceChart->setFrameShape(QFrame::NoFrame);
+    FChart->layout()->setContentsMargins(0, 0, 0, 0);
     PaceChart->setMinimumHeight(ChartHeight);
 
     FModel = new TReadingHistoryModel(this);
@@ -123,7 +142,7 @@ void TReadingHistoryForm::CreateLayout() {
     RecordTable->verticalHeader()->setDefaultSectionSize(rowHeight);
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const int han = fontMetrics().horizontalAdvance(QChar(0x5b57));
-    const int widths[] = {17 * digit + 16, 14 * han, 7 * han,     5 * han, 7 * digit + 16,
+    const int widths[] = {17 * digit + 16, 14 * han, 9 * han,     5 * han, 7 * digit + 16,
                           8 * digit + 16,  5 * han,  3 * han + 8, 5 * han};
     for (int column = 0; column < TReadingHistoryModel::ColumnCount; ++column) {
         RecordTable->setColumnWidth(column, widths[column]);
@@ -193,6 +212,9 @@ void TReadingHistoryForm::ShowSelection() {
     RecordTable->ensurePolished();
     ReadingHistoryChart::Fill(FChart, ReadingFigures::DailyPaces(shown), first, today,
                               PageColours::IsDarkGround(RecordTable));
+    // The view around the chart takes the chart's ground, so no light rim shows on a dark
+    // theme.
+    PaceChart->setBackgroundBrush(FChart->backgroundBrush());
 
     ShowTotals(ReadingSelection::Select(FRecords, method, TPeriod::All, today));
     QStringList notices;

@@ -50,6 +50,7 @@ public:
     void ExportCsvExecute();
 
 private:
+    void FitOnScreen();
     void CreateLayout();
     // Shows the records of the chosen method and period: table, chart and totals.
     void ShowSelection();
