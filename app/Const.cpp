@@ -59,6 +59,13 @@ const QHash<int, QString> &Table() {
                         "但只能读代码页936的阅读器打不开这个文章包：")},
         {ExportControlsDropped,
          QStringLiteral("下列文章含有XML不能保存的控制字符，导出时已去掉这些字符：")},
+        {HistoryExported, QStringLiteral("已导出%d条阅读记录。")},
+        {HistoryExportFailed, QStringLiteral("阅读记录没有导出。原因：%s")},
+        {HistorySinceInvalid, QStringLiteral("日期 %s 不对，请写成 YYYY-MM-DD，例如 2026-03-01。")},
+        {HistoryNoRecords,
+         QStringLiteral("还没有阅读记录。读完一篇文章后，这里会显示速度和理解成绩。")},
+        {HistoryReadOnly,
+         QStringLiteral("文章库是只读的：这里显示已有的记录，新的阅读不会被记录。")},
         // The texts below take their figures through QString::arg (%1, %2, ...).
         {ResumeOneQuestion,
          QStringLiteral("《%1》上次读到 %2%（第 %3 字）。\n接着上次的地方读，还是从头读？")},

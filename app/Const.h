@@ -48,6 +48,11 @@ enum MessageKey : int {
     RecordNotStored = 65115,
     ReadCountLine = 65116,
     LastPaceLine = 65117,
+    HistoryExported = 65130,
+    HistoryExportFailed = 65131,
+    HistorySinceInvalid = 65132,
+    HistoryNoRecords = 65133,
+    HistoryReadOnly = 65134,
 };
 
 // The text of a message; an unknown key gives an empty text.

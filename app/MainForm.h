@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@ class QWidget;
 class TCheckCascade;
 class TGlobalManager;
 class TReadingRecorder;
+class TReadingHistoryForm;
 class TScrollingText;
 class TUpdateForm;
 
@@ -54,6 +56,7 @@ public:
     QAction *ShowAboutInfo = nullptr;
     QAction *SelectTheme = nullptr;
     QAction *ComprehensionCheckAction = nullptr; // 阅读后理解测验, checked while the check is on
+    QAction *ShowReadingHistory = nullptr;       // 阅读记录, Ctrl+H
     QAction *ShowAddArticleMenu = nullptr;
     QAction *ShowHelpMenu = nullptr;
     QAction *ExitAction = nullptr;
@@ -140,6 +143,11 @@ public:
     // Turns the comprehension check after a reading on or off, in Config.ini at once.
     void ComprehensionCheckToggled(bool on);
     void Image1Click();
+    // Opens the 阅读记录 window, or brings the open one to the front with its records read
+    // again.
+    void ShowReadingHistoryExecute();
+    // The open 阅读记录 window; null while none is open.
+    TReadingHistoryForm *ReadingHistoryForm() const;
 
     IBlockService *BlockService() const { return FBlockService.get(); }
     TBookList *Books() const { return FBooks.get(); }
@@ -184,6 +192,7 @@ private:
     bool FShown = false;
 
     std::unique_ptr<TUpdateForm> FUpdateForm;
+    QPointer<TReadingHistoryForm> FReadingHistoryForm;
     IBlockServicePtr FBlockService;
     std::unique_ptr<TBookList> FBooks;
     // Books made by AddDir since the last rebuild; the window owns them until then.

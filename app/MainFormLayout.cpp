@@ -127,10 +127,14 @@ void TMainForm::CreateActions() {
         MakeAction(this, "ComprehensionCheckAction", QStringLiteral("阅读后理解测验"),
                    QStringLiteral("读完一篇三百字以上的文章后，用五道选词填空题检查理解"));
     ComprehensionCheckAction->setCheckable(true);
+    ShowReadingHistory = MakeAction(this, "ShowReadingHistory", QStringLiteral("阅读记录"),
+                                    QStringLiteral("每次阅读的速度、理解成绩和进步曲线 (Ctrl+H)"));
+    ShowReadingHistory->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    ShowReadingHistory->setShortcutContext(Qt::WindowShortcut);
     ShowAddArticleMenu = MakeAction(this, "ShowAddArticleMenu", QStringLiteral("添加文章"),
                                     QStringLiteral("手工录入文章或者从文件中导入文章"));
     ShowHelpMenu = MakeAction(this, "ShowHelpMenu", QStringLiteral("用户中心"),
-                              QStringLiteral("如何使用、界面风格、关于系统"));
+                              QStringLiteral("阅读记录、如何使用、界面风格、关于系统"));
     ExitAction = MakeAction(this, "ExitAction", QStringLiteral("退  出"));
 
     AddArticle->setIcon(Pictures::Toolbar(TToolbarPicture::AddArticle));
@@ -140,6 +144,7 @@ void TMainForm::CreateActions() {
     ExportArticles->setIcon(Pictures::Toolbar(TToolbarPicture::ExportArticles));
     ImportArticles->setIcon(Pictures::Toolbar(TToolbarPicture::ImportArticles));
     ShowHelpMenu->setIcon(Pictures::Toolbar(TToolbarPicture::UserCenter));
+    ShowReadingHistory->setIcon(Pictures::Toolbar(TToolbarPicture::ReadingHistory));
     ExitAction->setIcon(Pictures::Toolbar(TToolbarPicture::Exit));
 
     PopupMenu1 = new QMenu(this);
@@ -149,6 +154,8 @@ void TMainForm::CreateActions() {
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    PopupMenu3->addAction(ShowReadingHistory);
+    PopupMenu3->addSeparator();
     PopupMenu3->addAction(ShowHelpDoc);
     PopupMenu3->addAction(SelectTheme);
     PopupMenu3->addAction(ComprehensionCheckAction);
@@ -175,6 +182,8 @@ void TMainForm::CreateTopBand() {
     RzToolbar1->addSeparator();
     RzToolbar1->addAction(ExportArticles);
     RzToolbar1->addAction(ImportArticles);
+    RzToolbar1->addSeparator();
+    RzToolbar1->addAction(ShowReadingHistory);
     RzToolbar1->addAction(ShowHelpMenu);
     RzToolbar1->addAction(ExitAction);
 

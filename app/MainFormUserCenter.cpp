@@ -1,5 +1,5 @@
-// The commands of the "用户中心" menu (help page, theme choice, the comprehension check's
-// switch, about box) and the logo's link to the maker's home page.
+// The commands of the "用户中心" menu (reading record, help page, theme choice, the
+// comprehension check's switch, about box) and the logo's link to the maker's home page.
 #include "app/MainForm.h"
 
 #include "app/AboutForm.h"
@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/FileDialog.h"
 #include "app/GlobalManager.h"
+#include "app/ReadingHistoryForm.h"
 #include "app/ThemeManager.h"
 #include "app/WebPage.h"
 
@@ -62,6 +63,7 @@ void TMainForm::ConnectUserCenter() {
     ComprehensionCheckAction->setChecked(FSettings.ComprehensionCheck);
     connect(ComprehensionCheckAction, &QAction::toggled, this,
             [this](bool on) { ComprehensionCheckToggled(on); });
+    wire(ShowReadingHistory, &TMainForm::ShowReadingHistoryExecute);
 
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QString::fromUtf8(Addresses::HomePage));
@@ -96,4 +98,21 @@ void TMainForm::SelectThemeExecute() {
     }
     // Writes Config.ini only when the path differs from the one in use.
     FSettings.SetThemeFile(path);
+}
+
+void TMainForm::ShowReadingHistoryExecute() {
+    if (FReadingHistoryForm == nullptr) {
+        // A window of its own beside the main window, closed with it.
+        FReadingHistoryForm = new TReadingHistoryForm(FBlockService, FSettings, this);
+        FReadingHistoryForm->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        FReadingHistoryForm->Reload();
+    }
+    FReadingHistoryForm->show();
+    FReadingHistoryForm->raise();
+    FReadingHistoryForm->activateWindow();
+}
+
+TReadingHistoryForm *TMainForm::ReadingHistoryForm() const {
+    return FReadingHistoryForm.data();
 }

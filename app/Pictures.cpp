@@ -214,6 +214,25 @@ void DrawToolbar(QPainter &p, TToolbarPicture picture) {
         p.drawText(QRectF(3, 2, 26, 26), Qt::AlignCenter, QStringLiteral("?"));
         break;
     }
+    case TToolbarPicture::ReadingHistory: {
+        // a sheet of graph paper with rising bars and the line through them
+        p.setPen(QPen(QColor(0x6a, 0x74, 0x80), 1.2));
+        p.setBrush(QColor(0xfb, 0xfc, 0xfe));
+        p.drawRoundedRect(QRectF(2.5, 3.5, 27, 25), 2.5, 2.5);
+        const QColor bars[] = {QColor(0x6c, 0xa0, 0xdc), QColor(0x4a, 0x86, 0xd0),
+                               QColor(0x2b, 0x6c, 0xc4), QColor(0x1f, 0x55, 0xa8)};
+        const qreal heights[] = {6, 10, 8, 15};
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 4; ++i) {
+            p.setBrush(bars[i]);
+            p.drawRect(QRectF(6 + i * 5.6, 25 - heights[i], 4, heights[i]));
+        }
+        p.setPen(QPen(QColor(0xe0, 0x7a, 0x1f), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(
+            QPolygonF({QPointF(7, 18), QPointF(13, 13), QPointF(18.5, 14.5), QPointF(26, 7)}));
+        break;
+    }
     case TToolbarPicture::Exit: {
         DrawDisc(p, QRectF(3, 3, 26, 26), QColor(0xc9, 0x33, 0x2b));
         p.setPen(QPen(Qt::white, 2.8, Qt::SolidLine, Qt::RoundCap));

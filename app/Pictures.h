@@ -14,6 +14,7 @@ enum class TToolbarPicture {
     ExportArticles,
     ImportArticles,
     UserCenter,
+    ReadingHistory,
     Exit,
 };
 

@@ -6,6 +6,7 @@ int RunPaceCommand(const QStringList &args);
 int ListPackageCommand(const QStringList &args);
 int ExportPackageCommand(const QStringList &args);
 int ImportPackageCommand(const QStringList &args);
+int HistoryCommand(const QStringList &args);
 
 const TToolCommand ToolCommands[] = {
     {"help", "help", nullptr},
@@ -16,6 +17,7 @@ const TToolCommand ToolCommands[] = {
     {"pace",
      "pace FILE --method line|follow --cpm N [--words N --lines N --width CHARS --by-chars]",
      RunPaceCommand},
+    {"history", "history --app DIR [--csv] [--since YYYY-MM-DD]", &HistoryCommand},
 };
 
 const int ToolCommandCount = static_cast<int>(sizeof(ToolCommands) / sizeof(ToolCommands[0]));

@@ -203,9 +203,17 @@ void TestMainForm::toolbarHoldsTheCommandsInOrder() {
     form.show();
 
     // Null stands for a spacer.
-    const QList<QAction *> expected = {
-        form.ShowAddArticleMenu, form.DeleteArticles, nullptr,           form.AddDir,    nullptr,
-        form.ExportArticles,     form.ImportArticles, form.ShowHelpMenu, form.ExitAction};
+    const QList<QAction *> expected = {form.ShowAddArticleMenu,
+                                       form.DeleteArticles,
+                                       nullptr,
+                                       form.AddDir,
+                                       nullptr,
+                                       form.ExportArticles,
+                                       form.ImportArticles,
+                                       nullptr,
+                                       form.ShowReadingHistory,
+                                       form.ShowHelpMenu,
+                                       form.ExitAction};
     const QList<QAction *> actions = form.RzToolbar1->actions();
     QCOMPARE(actions.size(), expected.size());
     for (qsizetype i = 0; i < actions.size(); ++i) {
@@ -268,7 +276,10 @@ void TestMainForm::commands_data() {
                                         << "手工录入文章或者从文件中导入文章" << true;
     QTest::newRow("ShowHelpMenu") << "ShowHelpMenu"
                                   << "用户中心"
-                                  << "如何使用、界面风格、关于系统" << true;
+                                  << "阅读记录、如何使用、界面风格、关于系统" << true;
+    QTest::newRow("ShowReadingHistory") << "ShowReadingHistory"
+                                        << "阅读记录"
+                                        << "每次阅读的速度、理解成绩和进步曲线 (Ctrl+H)" << true;
     QTest::newRow("ExitAction") << "ExitAction"
                                 << "退  出"
                                 << "" << true;
@@ -290,7 +301,12 @@ void TestMainForm::commands() {
         QCOMPARE(action->toolTip(), hint);
     }
     QCOMPARE(action->isEnabled(), enabled);
-    QVERIFY(action->shortcuts().isEmpty());
+    // Only the reading record has a key, and its tool tip names it.
+    if (name == QStringLiteral("ShowReadingHistory")) {
+        QCOMPARE(action->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+H"))});
+    } else {
+        QVERIFY(action->shortcuts().isEmpty());
+    }
 }
 
 void TestMainForm::dropDownButtons_data() {
@@ -302,8 +318,9 @@ void TestMainForm::dropDownButtons_data() {
                               << "PopupMenu1" << QStringList{"AddArticle", "FileToArticle"};
     QTest::newRow("用户中心") << "ShowHelpMenu"
                               << "PopupMenu3"
-                              << QStringList{"ShowHelpDoc", "SelectTheme",
-                                             "ComprehensionCheckAction", "-", "ShowAboutInfo"};
+                              << QStringList{
+                                     "ShowReadingHistory",       "-", "ShowHelpDoc",  "SelectTheme",
+                                     "ComprehensionCheckAction", "-", "ShowAboutInfo"};
 }
 
 void TestMainForm::dropDownButtons() {
@@ -703,8 +720,10 @@ void TestMainForm::toolbarToolTips_data() {
                                 << "将选定的文章压缩到指定的一个文件中";
     QTest::newRow("导入文章包") << "ImportArticles"
                                 << "从文章包中提取文章到库中";
+    QTest::newRow("阅读记录") << "ShowReadingHistory"
+                              << "每次阅读的速度、理解成绩和进步曲线 (Ctrl+H)";
     QTest::newRow("用户中心") << "ShowHelpMenu"
-                              << "如何使用、界面风格、关于系统";
+                              << "阅读记录、如何使用、界面风格、关于系统";
     QTest::newRow("退  出, no caption as tip") << "ExitAction"
                                                << "";
 }
