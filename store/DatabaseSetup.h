@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the library lies in an application folder: db/Lumo.db.
 QString DatabasePath(const QString &appDir);
@@ -10,3 +11,7 @@ QString DatabasePath(const QString &appDir);
 // existing file is left untouched, also in a read-only folder. Raises EDatabaseError when
 // the file cannot be created.
 void CreateDatabaseIfMissing(const QString &databasePath);
+
+// The statements that add the search index's tables to a library that lacks them; a new
+// library has them from the start.
+const QStringList &SearchIndexStatements();
