@@ -2,6 +2,7 @@
 
 #include "app/GlobalManager.h"
 #include "store/SearchIndex.h"
+#include "store/SearchPending.h"
 #include "util/Errors.h"
 #include "util/Tools.h"
 
@@ -400,8 +401,19 @@ bool TBlockServiceImpl::IsReadOnly() const {
 }
 
 void TBlockServiceImpl::BeginBulk() {
-    if (FBulkDepth++ == 0) {
-        FDm->SetBulk(true);
+    if (FBulkDepth++ > 0) {
+        return;
+    }
+    FDm->SetBulk(true);
+    if (FDm->ReadOnly()) {
+        return;
+    }
+    try {
+        TConnectionUse use(*FDm, TUse::Write);
+        RunInTransaction(*FDm, [&] { SearchPending::Begin(*FDm); });
+    } catch (const EMxError &) {
+        // Without the note every article of the run is indexed as it is stored: slower,
+        // the same index. A library that fails here fails the first store as well.
     }
 }
 
@@ -416,6 +428,12 @@ void TBlockServiceImpl::EndBulk() {
         FDm->CloseAfterFailure(); // the next open starts with FULL
         throw;
     }
+    if (!FDm->ReadOnly()) {
+        // The articles of the run join the index, in one transaction; on failure the note
+        // stays and they are indexed before the next search.
+        TConnectionUse use(*FDm, TUse::Write);
+        RunInTransaction(*FDm, [&] { SearchPending::Finish(*FDm); });
+    }
     try {
         FDm->Checkpoint();
     } catch (...) {
@@ -426,7 +444,8 @@ void TBlockServiceImpl::EndBulk() {
 
 bool TBlockServiceImpl::SearchIndexMissing() {
     TConnectionUse use(*FDm);
-    return !FDm->ReadOnly() && SearchIndex::State(*FDm) != SearchIndex::TState::Current;
+    return !FDm->ReadOnly() && (SearchIndex::State(*FDm) != SearchIndex::TState::Current ||
+                                SearchPending::After(*FDm) >= 0);
 }
 
 void TBlockServiceImpl::BuildSearchIndex(const std::function<void(int, int)> &progress) {
@@ -435,6 +454,8 @@ void TBlockServiceImpl::BuildSearchIndex(const std::function<void(int, int)> &pr
     RunInTransaction(*FDm, [&] {
         if (SearchIndex::State(*FDm) != SearchIndex::TState::Current) {
             SearchIndex::Build(*FDm, progress);
+        } else {
+            SearchPending::Finish(*FDm); // a bulk work that did not end (a crash)
         }
     });
 }
@@ -444,6 +465,7 @@ TSearchResult TBlockServiceImpl::Search(const QString &query, TSearchScope scope
         BuildSearchIndex({});
     }
     TConnectionUse use(*FDm);
-    const bool indexed = SearchIndex::State(*FDm) == SearchIndex::TState::Current;
+    const bool indexed =
+        SearchIndex::State(*FDm) == SearchIndex::TState::Current && SearchPending::After(*FDm) < 0;
     return SearchIndex::Find(*FDm, TSearchQuery(query, scope), limit, indexed, FTreeOrder);
 }

@@ -6,6 +6,7 @@
 #include "store/BookName.h"
 #include "store/DataModule.h"
 #include "store/DatabaseSetup.h"
+#include "store/SearchPending.h"
 
 #include <QHash>
 
@@ -228,6 +229,10 @@ void AddArticle(TDm &dm, int id) {
     if (State(dm) != TState::Current) {
         return; // built whole before the next search
     }
+    const int pendingAfter = SearchPending::After(dm);
+    if (pendingAfter >= 0 && id > pendingAfter) {
+        return; // indexed with the rest of the bulk work
+    }
     dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID=:ID"));
     dm.BindInteger(QStringLiteral(":ID"), id);
     dm.OpenQuery();
@@ -239,9 +244,17 @@ void AddArticle(TDm &dm, int id) {
     }
 }
 
-void RemoveArticles(TDm &dm, const QList<int> &ids) {
-    if (ids.isEmpty() || State(dm) != TState::Current) {
+void RemoveArticles(TDm &dm, const QList<int> &allIds) {
+    if (allIds.isEmpty() || State(dm) != TState::Current) {
         return;
+    }
+    // Articles of a running bulk work have no words in the index yet.
+    const int pendingAfter = SearchPending::After(dm);
+    QList<int> ids;
+    for (const int id : allIds) {
+        if (pendingAfter < 0 || id <= pendingAfter) {
+            ids.append(id);
+        }
     }
     for (qsizetype from = 0; from < ids.size(); from += BuildBatch) {
         QStringList idList;
@@ -328,3 +341,48 @@ TSearchResult Find(TDm &dm, const TSearchQuery &query, int limit, bool useIndex,
 }
 
 } // namespace SearchIndex
+
+namespace SearchPending {
+
+void Begin(TDm &dm) {
+    if (SearchIndex::State(dm) != SearchIndex::TState::Current || After(dm) >= 0) {
+        return;
+    }
+    dm.SetSql(QStringLiteral("INSERT INTO SEARCH_META (NAME, VALUE) SELECT 'pending-after', "
+                             "IFNULL(MAX(ID), 0) FROM EARTICLE"));
+    dm.ExecSql();
+}
+
+int After(TDm &dm) {
+    if (!TableExists(dm, QStringLiteral("SEARCH_META"))) {
+        return -1;
+    }
+    dm.SetSql(QStringLiteral("SELECT VALUE FROM SEARCH_META WHERE NAME='pending-after'"));
+    dm.OpenQuery();
+    const int after = dm.Next() ? dm.FieldAsInteger(QStringLiteral("VALUE")) : -1;
+    dm.CloseQuery();
+    return after;
+}
+
+void Finish(TDm &dm) {
+    const int after = After(dm);
+    if (after < 0) {
+        return;
+    }
+    // Off first, so that AddArticle indexes these rows.
+    dm.SetSql(QStringLiteral("DELETE FROM SEARCH_META WHERE NAME='pending-after'"));
+    dm.ExecSql();
+    QList<int> ids;
+    dm.SetSql(QStringLiteral("SELECT ID FROM EARTICLE WHERE ID > :AFTER ORDER BY ID"));
+    dm.BindInteger(QStringLiteral(":AFTER"), after);
+    dm.OpenQuery();
+    while (dm.Next()) {
+        ids.append(dm.FieldAsInteger(QStringLiteral("ID")));
+    }
+    dm.CloseQuery();
+    for (const int id : ids) {
+        SearchIndex::AddArticle(dm, id);
+    }
+}
+
+} // namespace SearchPending

@@ -274,6 +274,9 @@ private slots:
         QTest::newRow("long article stored in parts, in bulk")
             << QStringLiteral("parts") << QStringLiteral("一般")
             << QStringList{QStringLiteral("长文_1"), QStringLiteral("长文_2")};
+        QTest::newRow("bulk work cut off before its end")
+            << QStringLiteral("cut bulk") << QStringLiteral("一般說明")
+            << QStringList{QStringLiteral("一般性帮助")};
         QTest::newRow("package import")
             << QStringLiteral("package") << QStringLiteral("一般說明")
             << QStringList{QStringLiteral("包一"), QStringLiteral("包二")};
@@ -303,6 +306,16 @@ private slots:
                 TArticle old = Stored(service, title);
                 service.UpdateArticle(old, TLineList::FromLines({helpTw, helpCn}));
             }
+        } else if (change == u"cut bulk") {
+            // As after a kill -9 during an import: the bulk work never ended.
+            service.BeginBulk();
+            TArticle article =
+                NewLibraryArticle(QStringLiteral("grep"), QStringLiteral("一般性帮助"), QString());
+            service.SaveNewArticle(article, TLineList::FromLines({helpTw}));
+            TBlockServiceImpl afterCrash(store.DatabasePath(), store.Settings());
+            QVERIFY(afterCrash.SearchIndexMissing());
+            QCOMPARE(Titles(afterCrash.Search(query, TSearchScope::All, -1)), titles);
+            service.EndBulk();
         } else if (change == u"replace") {
             TArticle article = NewLibraryArticle(QStringLiteral("grep"), CnGrep, QString());
             service.SaveNewArticle(article, TLineList::FromLines({helpCn}));
