@@ -167,6 +167,7 @@ void TMainForm::FormShow() {
     // the application's handler once the rest is done.
     std::exception_ptr libraryFailure;
     try {
+        BuildSearchIndexIfMissing();
         RefreshTree();
         ShowLibrarySummary();
         if (FBlockService->IsReadOnly()) {

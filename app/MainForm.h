@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -25,6 +27,7 @@ class QTextBrowser;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
+class QTimer;
 class QTreeWidgetItem;
 class QWidget;
 class TCheckCascade;
@@ -69,6 +72,8 @@ public:
     QLabel *Image1 = nullptr; // the logo
     QSplitter *RzSplitter1 = nullptr;
     QTreeWidget *RzCheckTree1 = nullptr;
+    QLineEdit *EdtSearch = nullptr;     // 查找, above the tree
+    QComboBox *CbSearchScope = nullptr; // 全部 / 标题 / 作者 / 正文
     QStackedWidget *RzPageControl1 = nullptr;
 
     QWidget *DirPage = nullptr;
@@ -250,4 +255,31 @@ private:
     // Before the shown article is left: asks about unsaved edits and saves them or drops
     // them. False when the user chose to save and the save did not happen: stay then.
     bool LeaveShownArticle();
+
+    // The search box (MainFormSearch.cpp).
+    // The box and its scope above the tree, in one panel with the tree.
+    QWidget *CreateSearchPanel();
+    // Filters the tree to the articles matching the box, or clears the filter when it is empty.
+    void ApplySearch();
+    // Shows every node again: books named and expanded as before, the scroll position back.
+    void ClearSearchFilter();
+    // After the tree was rebuilt: filters the new nodes as the old ones were.
+    void ForgetSearchFilter();
+    // Marks the query's matches in the shown article's text; F3 and Shift+F3 go through them.
+    void HighlightMatches();
+    void GoToMatch(bool forward);
+    // Builds the library's search index with a progress window when it has none.
+    void BuildSearchIndexIfMissing();
+    struct TTreeBeforeSearch {
+        bool Filtered = false;
+        bool RootExpanded = true;
+        int Scroll = 0;
+        QSet<QString> ExpandedBooks; // folded book names
+        QTreeWidgetItem *Current = nullptr;
+    };
+    TTreeBeforeSearch FTreeBeforeSearch;
+    QTimer *FSearchDelay = nullptr;
+    int FSearchShown = 0;
+    QList<std::pair<int, int>> FMatches; // position and length in MmText
+    int FMatchIndex = -1;
 };

@@ -440,7 +440,7 @@ void TMainForm::CreateLayout() {
     RzSplitter1->setObjectName(QStringLiteral("RzSplitter1"));
     RzSplitter1->setHandleWidth(SplitterHandleWidth);
     RzSplitter1->setChildrenCollapsible(false);
-    RzSplitter1->addWidget(RzCheckTree1);
+    RzSplitter1->addWidget(CreateSearchPanel());
     RzSplitter1->addWidget(RzPageControl1);
     RzSplitter1->setStretchFactor(0, 31);
     RzSplitter1->setStretchFactor(1, 69);

@@ -142,6 +142,7 @@ void TMainForm::RefreshTree() {
     }
     root->addChildren(bookNodes);
     RzCheckTree1->addTopLevelItem(root);
+    ForgetSearchFilter();
 }
 
 void TMainForm::RzCheckTree1Change(QTreeWidgetItem *node) {
@@ -181,6 +182,7 @@ void TMainForm::ShowArticle(TArticle *article, const TLineList &lines) {
     EdtTitle->setText(article->Title);
     EdtAuthor->setText(article->Author);
     MmText->setPlainText(lines.Lines().join(QLatin1Char('\n')));
+    HighlightMatches();
     RememberShownArticle();
     ShowReadingSummary();
     if (!FTreeKeyActive) {

@@ -76,6 +76,13 @@ public:
     }
     void BeginBulk() override { FInner->BeginBulk(); }
     void EndBulk() override { FInner->EndBulk(); }
+    bool SearchIndexMissing() override { return FInner->SearchIndexMissing(); }
+    void BuildSearchIndex(const std::function<void(int, int)> &progress) override {
+        FInner->BuildSearchIndex(progress);
+    }
+    TSearchResult Search(const QString &query, TSearchScope scope, int limit) override {
+        return FInner->Search(query, scope, limit);
+    }
 
 private:
     IBlockServicePtr FInner;

@@ -1,6 +1,8 @@
 #include "store/BlockServiceImpl.h"
 
 #include "app/GlobalManager.h"
+#include "store/SearchIndex.h"
+#include "store/SearchPending.h"
 #include "util/Errors.h"
 #include "util/Tools.h"
 
@@ -76,7 +78,9 @@ private:
 template <typename TWork> void RunInTransaction(TDm &dm, TWork &&work) {
     dm.BeginTransaction();
     try {
+        SearchIndex::BeginWriting(dm);
         work();
+        SearchIndex::EndWriting(dm);
         dm.Commit();
     } catch (...) {
         dm.Rollback();
@@ -217,6 +221,7 @@ void TBlockServiceImpl::SaveNewArticle(TArticle &article, const TLineList &lines
 }
 
 void TBlockServiceImpl::StoreNewArticle(TArticle &article, const TLineList &lines) {
+    FTreeOrder.Forget();
     if (const std::unique_ptr<TArticle> found = FindArticle(article.Title, article.Dir)) {
         RemoveArticle(*found);
     }
@@ -239,6 +244,7 @@ void TBlockServiceImpl::StoreNewArticle(TArticle &article, const TLineList &line
     }
     FDm->CloseQuery();
     article.Id = newId;
+    SearchIndex::AddArticle(*FDm, newId);
 }
 
 std::unique_ptr<TArticle> TBlockServiceImpl::FindArticle(const QString &title,
@@ -260,6 +266,7 @@ std::unique_ptr<TArticle> TBlockServiceImpl::FindArticle(const QString &title,
 
 void TBlockServiceImpl::RemoveArticle(const TArticle &article) {
     TConnectionUse use(*FDm, TUse::Write);
+    SearchIndex::RemoveArticles(*FDm, {article.Id});
     FDm->SetSql(QStringLiteral("DELETE FROM EARTICLE WHERE ID=:ID"));
     FDm->BindInteger(QStringLiteral(":ID"), article.Id);
     FDm->ExecSql();
@@ -317,20 +324,31 @@ void TBlockServiceImpl::StoreParts(const TArticle &article, const QString &text,
 
 int TBlockServiceImpl::UpdateArticle(const TArticle &article, const TLineList &lines) {
     TConnectionUse use(*FDm, TUse::Write);
-    FDm->SetSql(QStringLiteral(
-        "UPDATE EARTICLE SET "
-        "LANG=:LANG,EDITION_NAME=:EDITION_NAME,GRADE=:GRADE,TYPE=:TYPE,TITLE=:TITLE,"
-        "AUTHOR=:AUTHOR,DIR=:DIR,WORD_COUNT=:WORD_COUNT,USE_RATE=:USE_RATE,[TEXT]=:TEXT "
-        "WHERE ID=:ID"));
-    BindHeader(*FDm, article);
-    FDm->BindText(QStringLiteral(":TEXT"), lines.Text());
-    FDm->BindInteger(QStringLiteral(":ID"), article.Id);
-    FDm->ExecSql();
-    return FDm->RowsAffected();
+    FTreeOrder.Forget();
+    int written = 0;
+    // The row and its words in the search index change together, or neither does.
+    RunInTransaction(*FDm, [&] {
+        SearchIndex::RemoveArticles(*FDm, {article.Id});
+        FDm->SetSql(QStringLiteral(
+            "UPDATE EARTICLE SET "
+            "LANG=:LANG,EDITION_NAME=:EDITION_NAME,GRADE=:GRADE,TYPE=:TYPE,TITLE=:TITLE,"
+            "AUTHOR=:AUTHOR,DIR=:DIR,WORD_COUNT=:WORD_COUNT,USE_RATE=:USE_RATE,[TEXT]=:TEXT "
+            "WHERE ID=:ID"));
+        BindHeader(*FDm, article);
+        FDm->BindText(QStringLiteral(":TEXT"), lines.Text());
+        FDm->BindInteger(QStringLiteral(":ID"), article.Id);
+        FDm->ExecSql();
+        written = FDm->RowsAffected();
+        if (written > 0) {
+            SearchIndex::AddArticle(*FDm, article.Id);
+        }
+    });
+    return written;
 }
 
 void TBlockServiceImpl::RenameDir(const QString &oldName, const QString &newName) {
     TConnectionUse use(*FDm, TUse::Write);
+    FTreeOrder.Forget();
     FDm->SetSql(QStringLiteral("UPDATE EARTICLE SET DIR=:NEWNAME WHERE DIR=:OLDNAME"));
     FDm->BindText(QStringLiteral(":NEWNAME"), newName);
     FDm->BindText(QStringLiteral(":OLDNAME"), oldName);
@@ -342,13 +360,17 @@ void TBlockServiceImpl::DeleteArticles(const QList<TArticle *> *articles) {
         return;
     }
     TConnectionUse use(*FDm, TUse::Write);
+    FTreeOrder.Forget();
     // One transaction, and one statement for each run of Ids instead of one per article:
     // deleting a hundred thousand ticked articles takes about as long as a bare DELETE of
     // them, and a failure deletes none. The Ids are numbers, written into the statement.
     RunInTransaction(*FDm, [&] {
         QString idList;
+        QList<int> ids;
         int inList = 0;
         const auto deleteListed = [&] {
+            SearchIndex::RemoveArticles(*FDm, ids);
+            ids.clear();
             FDm->SetSql(QStringLiteral("DELETE FROM EARTICLE WHERE ID IN (") + idList +
                         QLatin1Char(')'));
             FDm->ExecSql();
@@ -363,6 +385,7 @@ void TBlockServiceImpl::DeleteArticles(const QList<TArticle *> *articles) {
                 idList += QLatin1Char(',');
             }
             idList += QString::number(article->Id);
+            ids.append(article->Id);
             if (++inList == DeleteRunLength) {
                 deleteListed();
             }
@@ -379,8 +402,19 @@ bool TBlockServiceImpl::IsReadOnly() const {
 }
 
 void TBlockServiceImpl::BeginBulk() {
-    if (FBulkDepth++ == 0) {
-        FDm->SetBulk(true);
+    if (FBulkDepth++ > 0) {
+        return;
+    }
+    FDm->SetBulk(true);
+    if (FDm->ReadOnly()) {
+        return;
+    }
+    try {
+        TConnectionUse use(*FDm, TUse::Write);
+        RunInTransaction(*FDm, [&] { SearchPending::Begin(*FDm); });
+    } catch (const EMxError &) {
+        // Without the note every article of the run is indexed as it is stored: slower,
+        // the same index. A library that fails here fails the first store as well.
     }
 }
 
@@ -394,6 +428,12 @@ void TBlockServiceImpl::EndBulk() {
     } catch (...) {
         FDm->CloseAfterFailure(); // the next open starts with FULL
         throw;
+    }
+    if (!FDm->ReadOnly()) {
+        // The articles of the run join the index, in one transaction; on failure the note
+        // stays and they are indexed before the next search.
+        TConnectionUse use(*FDm, TUse::Write);
+        RunInTransaction(*FDm, [&] { SearchPending::Finish(*FDm); });
     }
     try {
         FDm->Checkpoint();
@@ -513,4 +553,32 @@ TReadingRecord TBlockServiceImpl::RecordOfRow() const {
         record.Comprehension = comprehension.toInt();
     }
     return record;
+}
+
+bool TBlockServiceImpl::SearchIndexMissing() {
+    TConnectionUse use(*FDm);
+    return !FDm->ReadOnly() && (SearchIndex::State(*FDm) != SearchIndex::TState::Current ||
+                                SearchPending::After(*FDm) >= 0);
+}
+
+void TBlockServiceImpl::BuildSearchIndex(const std::function<void(int, int)> &progress) {
+    TConnectionUse use(*FDm, TUse::Write);
+    // One transaction: an interrupted build leaves the library as it was, to be built again.
+    RunInTransaction(*FDm, [&] {
+        if (SearchIndex::State(*FDm) != SearchIndex::TState::Current) {
+            SearchIndex::Build(*FDm, progress);
+        } else {
+            SearchPending::Finish(*FDm); // a bulk work that did not end (a crash)
+        }
+    });
+}
+
+TSearchResult TBlockServiceImpl::Search(const QString &query, TSearchScope scope, int limit) {
+    if (SearchIndexMissing()) {
+        BuildSearchIndex({});
+    }
+    TConnectionUse use(*FDm);
+    const bool indexed =
+        SearchIndex::State(*FDm) == SearchIndex::TState::Current && SearchPending::After(*FDm) < 0;
+    return SearchIndex::Find(*FDm, TSearchQuery(query, scope), limit, indexed, FTreeOrder);
 }

@@ -2,6 +2,7 @@
 
 #include "store/DataModule.h"
 #include "store/IBlockService.h"
+#include "store/SearchIndex.h"
 
 #include <memory>
 
@@ -35,6 +36,9 @@ public:
     std::optional<TReadingRecord> LastReadingOf(int articleId) override;
     void BeginBulk() override;
     void EndBulk() override;
+    bool SearchIndexMissing() override;
+    void BuildSearchIndex(const std::function<void(int done, int total)> &progress) override;
+    TSearchResult Search(const QString &query, TSearchScope scope, int limit) override;
 
     const TDm &DataModule() const { return *FDm; }
 
@@ -55,4 +59,6 @@ private:
     std::unique_ptr<TDm> FDm;
     const TGlobalManager &FSettings;
     int FBulkDepth = 0;
+    // Forgotten by every change this service makes.
+    SearchIndex::TTreeOrder FTreeOrder;
 };

@@ -1,5 +1,6 @@
 #include "store/DatabaseSetup.h"
 
+#include "search/TextFold.h"
 #include "store/SqliteFailure.h"
 #include "util/Errors.h"
 
@@ -44,6 +45,16 @@ const QStringList &SchemaStatements() {
     return all;
 }
 
+// The schema followed by the search index of the (empty) library, marked as built with the
+// fold of this program.
+QStringList NewLibraryStatements() {
+    QStringList statements = SchemaStatements();
+    statements += SearchIndexStatements();
+    statements += QStringLiteral("INSERT INTO SEARCH_META (NAME, VALUE) VALUES ('fold', '%1')")
+                      .arg(QString::fromLatin1(TTextFold::Instance().Fingerprint()));
+    return statements;
+}
+
 // Removes a database file together with the journal files SQLite may have left beside it.
 void RemoveDatabaseFiles(const QString &filePath) {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -74,7 +85,7 @@ QString BuildDatabase(const QString &filePath) {
             failure = FailureReason(db, db.lastError());
         } else {
             QSqlQuery query(db);
-            for (const QString &statement : SchemaStatements()) {
+            for (const QString &statement : NewLibraryStatements()) {
                 if (!query.exec(statement)) {
                     failure = FailureReason(db, query.lastError());
                     break;
@@ -112,6 +123,30 @@ const QStringList &UpgradeStatements() {
                        "ON READING_RECORD (STARTED)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS READING_RECORD_ARTICLE "
                        "ON READING_RECORD (ARTICLE_ID, STARTED)"),
+    };
+    return statements;
+}
+
+const QStringList &SearchIndexStatements() {
+    // The full-text index of the articles' folded title, author and text (see
+    // search/GramIndex.h): contentless and without positions, so it holds only which
+    // articles (rowid = ID) have each word. SEARCH_META names the fold it was built with.
+    static const QStringList statements{
+        QStringLiteral("CREATE VIRTUAL TABLE SEARCH_INDEX USING fts5("
+                       "GRAMS, content='', detail=none, columnsize=0, tokenize='ascii')"),
+        QStringLiteral("CREATE TABLE SEARCH_META (NAME TEXT PRIMARY KEY, VALUE TEXT)"),
+        // A change of an article by any writer but this program's store (which marks its
+        // transactions 'writer' and keeps the index itself) takes the fold's name away: the
+        // index is then built again before the next search.
+        QStringLiteral("CREATE TRIGGER SEARCH_STALE_INSERT AFTER INSERT ON EARTICLE WHEN NOT "
+                       "EXISTS (SELECT 1 FROM SEARCH_META WHERE NAME='writer') BEGIN "
+                       "DELETE FROM SEARCH_META WHERE NAME='fold'; END"),
+        QStringLiteral("CREATE TRIGGER SEARCH_STALE_DELETE AFTER DELETE ON EARTICLE WHEN NOT "
+                       "EXISTS (SELECT 1 FROM SEARCH_META WHERE NAME='writer') BEGIN "
+                       "DELETE FROM SEARCH_META WHERE NAME='fold'; END"),
+        QStringLiteral("CREATE TRIGGER SEARCH_STALE_UPDATE AFTER UPDATE OF TITLE, AUTHOR, [TEXT] "
+                       "ON EARTICLE WHEN NOT EXISTS (SELECT 1 FROM SEARCH_META WHERE "
+                       "NAME='writer') BEGIN DELETE FROM SEARCH_META WHERE NAME='fold'; END"),
     };
     return statements;
 }

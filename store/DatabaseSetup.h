@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <QStringList>
 
@@ -17,3 +18,7 @@ QString DatabasePath(const QString &appDir);
 // existing file is left untouched, also in a read-only folder. Raises EDatabaseError when
 // the file cannot be created.
 void CreateDatabaseIfMissing(const QString &databasePath);
+
+// The statements that add the search index's tables to a library that lacks them; a new
+// library has them from the start.
+const QStringList &SearchIndexStatements();

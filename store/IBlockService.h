@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/SearchTypes.h"
 #include "store/BlockModal.h"
 #include "store/LineList.h"
 #include "store/ReadingRecord.h"
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +67,19 @@ public:
     virtual void BeginBulk() = 0;
     // Raises EDatabaseError when the checkpoint fails; the bulk work has ended all the same.
     virtual void EndBulk() = 0;
+
+    // Finding articles. The library keeps a search index that every change of an article
+    // changes in its own transaction. A library without one (made before it, or by another
+    // program) is indexed once: SearchIndexMissing() says so for a library that can be
+    // written, and BuildSearchIndex() builds it, telling its progress (articles done of all).
+    // Search() builds a missing index first, without progress; a read-only library is
+    // searched by reading every article, with the same result.
+    virtual bool SearchIndexMissing() = 0;
+    virtual void BuildSearchIndex(const std::function<void(int done, int total)> &progress) = 0;
+    // The articles of this library where every term of the query (cut at white space) occurs
+    // in the scope, letter case, full and half width, traditional and simplified characters
+    // ignored; at most limit hits (all when negative) in the tree's order, and the total.
+    virtual TSearchResult Search(const QString &query, TSearchScope scope, int limit) = 0;
 };
 
 using IBlockServicePtr = std::shared_ptr<IBlockService>;

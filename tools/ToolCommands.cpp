@@ -7,6 +7,7 @@ int ListPackageCommand(const QStringList &args);
 int ExportPackageCommand(const QStringList &args);
 int ImportPackageCommand(const QStringList &args);
 int HistoryCommand(const QStringList &args);
+int SearchCommand(const QStringList &args);
 
 const TToolCommand ToolCommands[] = {
     {"help", "help", nullptr},
@@ -14,6 +15,8 @@ const TToolCommand ToolCommands[] = {
     {"eap-list", "eap-list FILE.eap", &ListPackageCommand},
     {"eap-export", "eap-export OUT.eap --app DIR [--book NAME]...", &ExportPackageCommand},
     {"eap-import", "eap-import FILE.eap --app DIR", &ImportPackageCommand},
+    {"search", "search QUERY --app DIR [--scope all|title|author|text] [--limit N]",
+     &SearchCommand},
     {"pace",
      "pace FILE --method line|follow --cpm N [--words N --lines N --width CHARS --by-chars]",
      RunPaceCommand},

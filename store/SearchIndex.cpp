@@ -1,0 +1,388 @@
+#include "store/SearchIndex.h"
+
+#include "search/GramIndex.h"
+#include "search/TextFold.h"
+#include "store/BlockModal.h"
+#include "store/BookName.h"
+#include "store/DataModule.h"
+#include "store/DatabaseSetup.h"
+#include "store/SearchPending.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// Rows read at once while building, and how often the progress is told.
+constexpr int BuildBatch = 500;
+
+// Characters of a snippet before the match, and in all.
+constexpr int SnippetLead = 12;
+constexpr int SnippetLength = 48;
+
+const QString ArticleFilter =
+    QStringLiteral(" EDITION_NAME='%1' AND TYPE=3").arg(QLatin1String(LibraryEdition));
+
+QString FoldFingerprint() {
+    return QString::fromLatin1(TTextFold::Instance().Fingerprint());
+}
+
+// Any object of the schema: table or trigger.
+bool TableExists(TDm &dm, const QString &name) {
+    dm.SetSql(QStringLiteral("SELECT COUNT(*) AS N FROM sqlite_master WHERE name=:NAME"));
+    dm.BindText(QStringLiteral(":NAME"), name);
+    dm.OpenQuery();
+    const bool exists = dm.Next() && dm.FieldAsInteger(QStringLiteral("N")) > 0;
+    dm.CloseQuery();
+    return exists;
+}
+
+struct TStoredFields {
+    int Id = 0;
+    QString Title;
+    QString Author;
+    QString Text;
+};
+
+QString Words(const TStoredFields &row) {
+    const TTextFold &fold = TTextFold::Instance();
+    return GramIndex::ArticleWords(fold.Fold(row.Title), fold.Fold(row.Author),
+                                   fold.Fold(row.Text));
+}
+
+TStoredFields ReadFields(const TDm &dm) {
+    return {dm.FieldAsInteger(QStringLiteral("ID")), dm.FieldAsString(QStringLiteral("TITLE")),
+            dm.FieldAsString(QStringLiteral("AUTHOR")), dm.FieldAsString(QStringLiteral("TEXT"))};
+}
+
+void InsertWords(TDm &dm, int id, const QString &words) {
+    dm.SetSql(QStringLiteral("INSERT INTO SEARCH_INDEX (rowid, GRAMS) VALUES (:ID, :GRAMS)"));
+    dm.BindInteger(QStringLiteral(":ID"), id);
+    dm.BindText(QStringLiteral(":GRAMS"), words);
+    dm.ExecSql();
+}
+
+// A contentless index forgets a row only when told the very words it was given.
+void DeleteWords(TDm &dm, int id, const QString &words) {
+    dm.SetSql(QStringLiteral("INSERT INTO SEARCH_INDEX (SEARCH_INDEX, rowid, GRAMS) "
+                             "VALUES ('delete', :ID, :GRAMS)"));
+    dm.BindInteger(QStringLiteral(":ID"), id);
+    dm.BindText(QStringLiteral(":GRAMS"), words);
+    dm.ExecSql();
+}
+
+QString Snippet(const QString &text, const TSearchQuery &query) {
+    const auto [at, length] = query.FirstMatch(TTextFold::Instance().Fold(text));
+    const qsizetype start = at < 0 ? 0 : std::max<qsizetype>(0, at - SnippetLead);
+    QString piece = text.mid(start, SnippetLength);
+    for (QChar &c : piece) {
+        if (c == u'\r' || c == u'\n' || c == u'\t') {
+            c = u' ';
+        }
+    }
+    piece = piece.simplified();
+    if (start > 0) {
+        piece.prepend(QChar(0x2026));
+    }
+    if (start + SnippetLength < text.size()) {
+        piece.append(QChar(0x2026));
+    }
+    return piece;
+}
+
+int DataVersion(TDm &dm) {
+    dm.SetSql(QStringLiteral("PRAGMA data_version"));
+    dm.OpenQuery();
+    const int version = dm.Next() ? dm.FieldAsInteger(QStringLiteral("data_version")) : -1;
+    dm.CloseQuery();
+    return version;
+}
+
+// The ids of the candidates (with their fields when they must be checked), matching ones
+// only, as (tree position, id).
+std::vector<std::pair<int, int>> Matches(TDm &dm, const TSearchQuery &query, bool useIndex,
+                                         const SearchIndex::TTreeOrder &order) {
+    std::vector<std::pair<int, int>> found;
+    const bool check = !useIndex || !GramIndex::CandidatesAreExact(query);
+    if (!check) {
+        dm.SetSql(QStringLiteral("SELECT rowid AS ID FROM SEARCH_INDEX WHERE SEARCH_INDEX MATCH "
+                                 ":MATCH"));
+    } else if (useIndex) {
+        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID IN "
+                                 "(SELECT rowid FROM SEARCH_INDEX WHERE SEARCH_INDEX MATCH "
+                                 ":MATCH)"));
+    } else {
+        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE") +
+                  ArticleFilter);
+    }
+    if (useIndex) {
+        dm.BindText(QStringLiteral(":MATCH"), GramIndex::CandidateExpression(query));
+    }
+    dm.OpenQuery();
+    const TTextFold &fold = TTextFold::Instance();
+    while (dm.Next()) {
+        const int id = dm.FieldAsInteger(QStringLiteral("ID"));
+        const int position = order.Position(id);
+        if (position < 0) {
+            continue; // a row of another edition or type: never in the tree
+        }
+        if (check && !query.Matches(fold.Fold(dm.FieldAsString(QStringLiteral("TITLE"))),
+                                    fold.Fold(dm.FieldAsString(QStringLiteral("AUTHOR"))),
+                                    fold.Fold(dm.FieldAsString(QStringLiteral("TEXT"))))) {
+            continue;
+        }
+        found.emplace_back(position, id);
+    }
+    dm.CloseQuery();
+    return found;
+}
+
+} // namespace
+
+namespace SearchIndex {
+
+void BeginWriting(TDm &dm) {
+    if (TableExists(dm, QStringLiteral("SEARCH_META"))) {
+        dm.SetSql(QStringLiteral("INSERT OR REPLACE INTO SEARCH_META (NAME, VALUE) "
+                                 "VALUES ('writer', 'store')"));
+        dm.ExecSql();
+    }
+}
+
+void EndWriting(TDm &dm) {
+    if (TableExists(dm, QStringLiteral("SEARCH_META"))) {
+        dm.SetSql(QStringLiteral("DELETE FROM SEARCH_META WHERE NAME='writer'"));
+        dm.ExecSql();
+    }
+}
+
+TState State(TDm &dm) {
+    if (!TableExists(dm, QStringLiteral("SEARCH_META")) ||
+        !TableExists(dm, QStringLiteral("SEARCH_INDEX"))) {
+        return TState::Absent;
+    }
+    dm.SetSql(QStringLiteral("SELECT VALUE FROM SEARCH_META WHERE NAME='fold'"));
+    dm.OpenQuery();
+    const QString built = dm.Next() ? dm.FieldAsString(QStringLiteral("VALUE")) : QString();
+    dm.CloseQuery();
+    return built == FoldFingerprint() ? TState::Current : TState::Stale;
+}
+
+void Build(TDm &dm, const TProgress &progress) {
+    // Whatever part of the index's tables a library holds is made whole and emptied.
+    const std::pair<const char *, const char *> objects[] = {{"TABLE", "SEARCH_INDEX"},
+                                                             {"TABLE", "SEARCH_META"},
+                                                             {"TRIGGER", "SEARCH_STALE_INSERT"},
+                                                             {"TRIGGER", "SEARCH_STALE_DELETE"},
+                                                             {"TRIGGER", "SEARCH_STALE_UPDATE"}};
+    for (const auto &[kind, name] : objects) {
+        if (TableExists(dm, QLatin1String(name))) {
+            dm.SetSql(QStringLiteral("DROP %1 %2").arg(QLatin1String(kind), QLatin1String(name)));
+            dm.ExecSql();
+        }
+    }
+    for (const QString &statement : SearchIndexStatements()) {
+        dm.SetSql(statement);
+        dm.ExecSql();
+    }
+    dm.SetSql(QStringLiteral("SELECT COUNT(*) AS N FROM EARTICLE"));
+    dm.OpenQuery();
+    const int total = dm.Next() ? dm.FieldAsInteger(QStringLiteral("N")) : 0;
+    dm.CloseQuery();
+
+    int done = 0;
+    int lastId = -1;
+    if (progress) {
+        progress(0, total);
+    }
+    for (;;) {
+        QList<TStoredFields> rows;
+        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID > :LAST "
+                                 "ORDER BY ID LIMIT %1")
+                      .arg(BuildBatch));
+        dm.BindInteger(QStringLiteral(":LAST"), lastId);
+        dm.OpenQuery();
+        while (dm.Next()) {
+            rows.append(ReadFields(dm));
+        }
+        dm.CloseQuery();
+        if (rows.isEmpty()) {
+            break;
+        }
+        for (const TStoredFields &row : rows) {
+            InsertWords(dm, row.Id, Words(row));
+        }
+        lastId = rows.last().Id;
+        done += int(rows.size());
+        if (progress) {
+            progress(std::min(done, total), total);
+        }
+    }
+    dm.SetSql(QStringLiteral("INSERT OR REPLACE INTO SEARCH_META (NAME, VALUE) "
+                             "VALUES ('fold', :VALUE)"));
+    dm.BindText(QStringLiteral(":VALUE"), FoldFingerprint());
+    dm.ExecSql();
+}
+
+void AddArticle(TDm &dm, int id) {
+    if (State(dm) != TState::Current) {
+        return; // built whole before the next search
+    }
+    const int pendingAfter = SearchPending::After(dm);
+    if (pendingAfter >= 0 && id > pendingAfter) {
+        return; // indexed with the rest of the bulk work
+    }
+    dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID=:ID"));
+    dm.BindInteger(QStringLiteral(":ID"), id);
+    dm.OpenQuery();
+    const bool stored = dm.Next();
+    const TStoredFields row = stored ? ReadFields(dm) : TStoredFields();
+    dm.CloseQuery();
+    if (stored) {
+        InsertWords(dm, id, Words(row));
+    }
+}
+
+void RemoveArticles(TDm &dm, const QList<int> &allIds) {
+    if (allIds.isEmpty() || State(dm) != TState::Current) {
+        return;
+    }
+    // Articles of a running bulk work have no words in the index yet.
+    const int pendingAfter = SearchPending::After(dm);
+    QList<int> ids;
+    for (const int id : allIds) {
+        if (pendingAfter < 0 || id <= pendingAfter) {
+            ids.append(id);
+        }
+    }
+    for (qsizetype from = 0; from < ids.size(); from += BuildBatch) {
+        QStringList idList;
+        for (qsizetype i = from; i < std::min(ids.size(), from + BuildBatch); ++i) {
+            idList.append(QString::number(ids[i]));
+        }
+        QList<TStoredFields> rows;
+        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID IN (") +
+                  idList.join(QLatin1Char(',')) + QLatin1Char(')'));
+        dm.OpenQuery();
+        while (dm.Next()) {
+            rows.append(ReadFields(dm));
+        }
+        dm.CloseQuery();
+        for (const TStoredFields &row : rows) {
+            DeleteWords(dm, row.Id, Words(row));
+        }
+    }
+}
+
+void TTreeOrder::Refresh(TDm &dm) {
+    const int version = DataVersion(dm);
+    if (FValid && version == FDataVersion) {
+        return;
+    }
+    FPositions.clear();
+    FBookOf.clear();
+    FBookNames.clear();
+    // The tree's own listing: books in the order of their first article.
+    QHash<QString, int> bookIndex;
+    QList<QList<int>> books;
+    dm.SetSql(QStringLiteral("SELECT ID, DIR FROM EARTICLE WHERE") + ArticleFilter);
+    dm.OpenQuery();
+    while (dm.Next()) {
+        const QString dir = dm.FieldAsString(QStringLiteral("DIR"));
+        const QString key = FoldBookName(dir);
+        auto found = bookIndex.constFind(key);
+        if (found == bookIndex.constEnd()) {
+            found = bookIndex.insert(key, int(books.size()));
+            books.append(QList<int>());
+            FBookNames.append(dir);
+        }
+        books[*found].append(dm.FieldAsInteger(QStringLiteral("ID")));
+    }
+    dm.CloseQuery();
+    int position = 0;
+    for (qsizetype book = 0; book < books.size(); ++book) {
+        for (const int id : books[book]) {
+            FPositions.insert(id, position++);
+            FBookOf.push_back(int(book));
+        }
+    }
+    FDataVersion = version;
+    FValid = true;
+}
+
+TSearchResult Find(TDm &dm, const TSearchQuery &query, int limit, bool useIndex,
+                   TTreeOrder &order) {
+    TSearchResult result;
+    if (query.IsEmpty()) {
+        return result;
+    }
+    order.Refresh(dm);
+    std::vector<std::pair<int, int>> found = Matches(dm, query, useIndex, order);
+    result.Total = int(found.size());
+    const size_t shown = limit < 0 ? found.size() : std::min(size_t(limit), found.size());
+    std::sort(found.begin(), found.end());
+    result.Ids.reserve(qsizetype(found.size()));
+    for (const auto &[position, id] : found) {
+        result.Ids.append(id);
+    }
+    for (size_t i = 0; i < shown; ++i) {
+        const auto [position, id] = found[i];
+        dm.SetSql(QStringLiteral("SELECT TITLE, TEXT FROM EARTICLE WHERE ID=:ID"));
+        dm.BindInteger(QStringLiteral(":ID"), id);
+        dm.OpenQuery();
+        const bool stored = dm.Next();
+        const QString title = stored ? dm.FieldAsString(QStringLiteral("TITLE")) : QString();
+        const QString text = stored ? dm.FieldAsString(QStringLiteral("TEXT")) : QString();
+        dm.CloseQuery();
+        result.Hits.append({id, order.BookAt(position), title, Snippet(text, query)});
+    }
+    return result;
+}
+
+} // namespace SearchIndex
+
+namespace SearchPending {
+
+void Begin(TDm &dm) {
+    if (SearchIndex::State(dm) != SearchIndex::TState::Current || After(dm) >= 0) {
+        return;
+    }
+    dm.SetSql(QStringLiteral("INSERT INTO SEARCH_META (NAME, VALUE) SELECT 'pending-after', "
+                             "IFNULL(MAX(ID), 0) FROM EARTICLE"));
+    dm.ExecSql();
+}
+
+int After(TDm &dm) {
+    if (!TableExists(dm, QStringLiteral("SEARCH_META"))) {
+        return -1;
+    }
+    dm.SetSql(QStringLiteral("SELECT VALUE FROM SEARCH_META WHERE NAME='pending-after'"));
+    dm.OpenQuery();
+    const int after = dm.Next() ? dm.FieldAsInteger(QStringLiteral("VALUE")) : -1;
+    dm.CloseQuery();
+    return after;
+}
+
+void Finish(TDm &dm) {
+    const int after = After(dm);
+    if (after < 0) {
+        return;
+    }
+    // Off first, so that AddArticle indexes these rows.
+    dm.SetSql(QStringLiteral("DELETE FROM SEARCH_META WHERE NAME='pending-after'"));
+    dm.ExecSql();
+    QList<int> ids;
+    dm.SetSql(QStringLiteral("SELECT ID FROM EARTICLE WHERE ID > :AFTER ORDER BY ID"));
+    dm.BindInteger(QStringLiteral(":AFTER"), after);
+    dm.OpenQuery();
+    while (dm.Next()) {
+        ids.append(dm.FieldAsInteger(QStringLiteral("ID")));
+    }
+    dm.CloseQuery();
+    for (const int id : ids) {
+        SearchIndex::AddArticle(dm, id);
+    }
+}
+
+} // namespace SearchPending
