@@ -5,6 +5,7 @@
 #include "app/Const.h"
 #include "app/GlobalManager.h"
 #include "app/MessageBox.h"
+#include "app/ReadingHistoryForm.h"
 #include "app/ReadingLaunch.h"
 #include "app/ReadingRecorder.h"
 #include "app/ReadingResume.h"
@@ -59,6 +60,9 @@ void TMainForm::RzBmpButton1Click(const QObject *sender) {
         }
     }
     ShowReadingSummary();
+    if (FReadingHistoryForm != nullptr) {
+        FReadingHistoryForm->Reload(); // an open 阅读记录 window shows the reading just made
+    }
     RzCheckTree1->setFocus();
     if (failure) {
         std::rethrow_exception(failure);

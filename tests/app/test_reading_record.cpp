@@ -2,6 +2,7 @@
 // the use rate of finished articles, going on where the last reading stopped, a library that
 // can only be read, a store that fails, the article page's line, and the keyboard way in.
 #include "app/GlobalManager.h"
+#include "app/ReadingHistoryForm.h"
 #include "app/ReadingLaunch.h"
 #include "app/ReadingSummary.h"
 #include "app/TreeNodes.h"
@@ -12,6 +13,7 @@
 #include "test_library_window.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
@@ -213,6 +215,15 @@ void TestReadingRecord::visitsBecomeRecords() {
     QVERIFY(window.Form->LbReadingSummary->text().isEmpty());
     window.Select(FirstChapter);
     QCOMPARE(window.Form->LbReadingSummary->text(), summary);
+    // The 阅读记录 window, open during a reading, shows what it recorded.
+    window.Form->ShowReadingHistory->trigger();
+    window.Form->ReadingHistoryForm()->PeriodBox->setCurrentIndex(2); // 全部: these are in March
+    QCOMPARE(window.Form->ReadingHistoryForm()->TableRecords().size(), visits.size());
+    ReaderRecorder::PlannedVisits() = {visits.first()};
+    Button(window, tag)->click();
+    window.TakeShown();
+    QCOMPARE(window.Form->ReadingHistoryForm()->TableRecords().size(), visits.size() + 1);
+    window.Form->ReadingHistoryForm()->close();
 }
 
 void TestReadingRecord::moduleWithoutTheLogReadsAsBefore() {
