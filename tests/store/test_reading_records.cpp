@@ -77,7 +77,7 @@ void TestReadingRecords::recordsComeBackNewestFirstAndOutliveTheirArticle() {
     QCOMPARE(all[0].Id, second.Id);
     QCOMPARE(all[0].Started, second.Started); // to the millisecond, in local time
     QCOMPARE(all[0].Comprehension, std::optional<int>(80));
-    QCOMPARE(all[1].Comprehension, std::optional<int>());
+    QVERIFY(!all[1].Comprehension.has_value());
     QCOMPARE(all[1].ActiveSeconds, 150.25);
     QCOMPARE(all[1].StopOffset, 420);
     QVERIFY(!all[1].ReadToEnd);
