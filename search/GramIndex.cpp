@@ -34,23 +34,43 @@ void CollectWords(char field, const QString &folded, std::vector<TWordCode> &cod
     }
 }
 
-void AppendHex(QString &out, char16_t unit) {
-    static const char digits[] = "0123456789abcdef";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        out += QLatin1Char(digits[(unit >> shift) & 0xF]);
+// Two hexadecimal digits of every byte, looked up rather than formatted.
+struct THexTable {
+    char16_t Digits[256][2];
+    constexpr THexTable() : Digits() {
+        constexpr char hex[] = "0123456789abcdef";
+        for (int byte = 0; byte < 256; ++byte) {
+            Digits[byte][0] = char16_t(hex[byte >> 4]);
+            Digits[byte][1] = char16_t(hex[byte & 0xF]);
+        }
     }
+};
+constexpr THexTable HexTable;
+
+char16_t *WriteUnit(char16_t *out, char16_t unit) {
+    const char16_t *high = HexTable.Digits[unit >> 8];
+    const char16_t *low = HexTable.Digits[unit & 0xFF];
+    out[0] = high[0];
+    out[1] = high[1];
+    out[2] = low[0];
+    out[3] = low[1];
+    return out + 4;
+}
+
+// The word of a code ("x9605", "x96058bfb") written at out; returns the end.
+char16_t *WriteWord(char16_t *out, TWordCode code) {
+    *out++ = char16_t(code >> 40);
+    if (code & UnigramFlag) {
+        return WriteUnit(out, char16_t(code & 0xFFFF));
+    }
+    out = WriteUnit(out, char16_t((code >> 16) & 0xFFFF));
+    return WriteUnit(out, char16_t(code & 0xFFFF));
 }
 
 QString WordText(TWordCode code) {
-    QString word;
-    word += QLatin1Char(char(code >> 40));
-    if (code & UnigramFlag) {
-        AppendHex(word, char16_t(code & 0xFFFF));
-    } else {
-        AppendHex(word, char16_t((code >> 16) & 0xFFFF));
-        AppendHex(word, char16_t(code & 0xFFFF));
-    }
-    return word;
+    char16_t word[9];
+    const char16_t *end = WriteWord(word, code);
+    return QString::fromUtf16(word, end - word);
 }
 
 // The words a field must hold for a term to occur in it, joined by AND.
@@ -97,21 +117,26 @@ namespace GramIndex {
 
 QString ArticleWords(const QString &foldedTitle, const QString &foldedAuthor,
                      const QString &foldedText) {
-    std::vector<TWordCode> codes;
+    // One buffer for the codes of every call: an import indexes thousands of articles.
+    thread_local std::vector<TWordCode> codes;
+    codes.clear();
     codes.reserve(size_t(2 * (foldedTitle.size() + foldedAuthor.size() + foldedText.size())));
     CollectWords('t', foldedTitle, codes);
     CollectWords('a', foldedAuthor, codes);
     CollectWords('x', foldedText, codes);
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    QString words;
-    words.reserve(qsizetype(codes.size() * 10));
+    // Written in place: a word is at most a letter and eight digits, and a space.
+    QString words(qsizetype(codes.size() * 10), Qt::Uninitialized);
+    char16_t *const start = reinterpret_cast<char16_t *>(words.data());
+    char16_t *out = start;
     for (const TWordCode code : codes) {
-        if (!words.isEmpty()) {
-            words += QLatin1Char(' ');
+        if (out != start) {
+            *out++ = u' ';
         }
-        words += WordText(code);
+        out = WriteWord(out, code);
     }
+    words.truncate(out - start);
     return words;
 }
 

@@ -17,6 +17,14 @@ namespace {
 // Rows read at once while building, and how often the progress is told.
 constexpr int BuildBatch = 500;
 
+// The words FTS5 holds in memory before it writes them as a segment. An article brings
+// about a thousand words: with the default, building the index spent most of its time
+// writing small segments and merging them again and again. The build holds more, then
+// leaves the default for the saves that follow (a larger setting would let an import write
+// one large segment among the small ones, and a later save merge it).
+constexpr int BuildMemory = 64 * 1024 * 1024;
+constexpr int DefaultMemory = 1024 * 1024;
+
 // Characters of a snippet before the match, and in all.
 constexpr int SnippetLead = 12;
 constexpr int SnippetLength = 48;
@@ -70,6 +78,41 @@ void DeleteWords(TDm &dm, int id, const QString &words) {
     dm.BindInteger(QStringLiteral(":ID"), id);
     dm.BindText(QStringLiteral(":GRAMS"), words);
     dm.ExecSql();
+}
+
+void SetMemoryForWords(TDm &dm, int bytes) {
+    dm.SetSql(QStringLiteral("INSERT INTO SEARCH_INDEX (SEARCH_INDEX, rank) VALUES ('hashsize', "
+                             ":BYTES)"));
+    dm.BindInteger(QStringLiteral(":BYTES"), bytes);
+    dm.ExecSql();
+}
+
+// Indexes every article above afterId in the order of their ids, a batch of rows read at a
+// time (an insert must not run while the reading query is open). Tells each batch's count.
+void IndexArticlesAfter(TDm &dm, int afterId, const std::function<void(int)> &batchDone) {
+    int lastId = afterId;
+    for (;;) {
+        QList<TStoredFields> rows;
+        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID > :LAST "
+                                 "ORDER BY ID LIMIT %1")
+                      .arg(BuildBatch));
+        dm.BindInteger(QStringLiteral(":LAST"), lastId);
+        dm.OpenQuery();
+        while (dm.Next()) {
+            rows.append(ReadFields(dm));
+        }
+        dm.CloseQuery();
+        if (rows.isEmpty()) {
+            return;
+        }
+        for (const TStoredFields &row : rows) {
+            InsertWords(dm, row.Id, Words(row));
+        }
+        lastId = rows.last().Id;
+        if (batchDone) {
+            batchDone(int(rows.size()));
+        }
+    }
 }
 
 QString Snippet(const QString &text, const TSearchQuery &query) {
@@ -192,33 +235,21 @@ void Build(TDm &dm, const TProgress &progress) {
     dm.CloseQuery();
 
     int done = 0;
-    int lastId = -1;
     if (progress) {
         progress(0, total);
     }
-    for (;;) {
-        QList<TStoredFields> rows;
-        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID > :LAST "
-                                 "ORDER BY ID LIMIT %1")
-                      .arg(BuildBatch));
-        dm.BindInteger(QStringLiteral(":LAST"), lastId);
-        dm.OpenQuery();
-        while (dm.Next()) {
-            rows.append(ReadFields(dm));
-        }
-        dm.CloseQuery();
-        if (rows.isEmpty()) {
-            break;
-        }
-        for (const TStoredFields &row : rows) {
-            InsertWords(dm, row.Id, Words(row));
-        }
-        lastId = rows.last().Id;
-        done += int(rows.size());
+    SetMemoryForWords(dm, BuildMemory);
+    IndexArticlesAfter(dm, -1, [&](int rows) {
+        done += rows;
         if (progress) {
             progress(std::min(done, total), total);
         }
-    }
+    });
+    // One segment on the top level: the small segments of later saves are merged among
+    // themselves, never with the whole index.
+    dm.SetSql(QStringLiteral("INSERT INTO SEARCH_INDEX (SEARCH_INDEX) VALUES ('optimize')"));
+    dm.ExecSql();
+    SetMemoryForWords(dm, DefaultMemory);
     dm.SetSql(QStringLiteral("INSERT OR REPLACE INTO SEARCH_META (NAME, VALUE) "
                              "VALUES ('fold', :VALUE)"));
     dm.BindText(QStringLiteral(":VALUE"), FoldFingerprint());
@@ -226,12 +257,13 @@ void Build(TDm &dm, const TProgress &progress) {
 }
 
 void AddArticle(TDm &dm, int id) {
-    if (State(dm) != TState::Current) {
-        return; // built whole before the next search
-    }
+    // Asked first: during an import it settles each article with one query.
     const int pendingAfter = SearchPending::After(dm);
     if (pendingAfter >= 0 && id > pendingAfter) {
         return; // indexed with the rest of the bulk work
+    }
+    if (State(dm) != TState::Current) {
+        return; // built whole before the next search
     }
     dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID=:ID"));
     dm.BindInteger(QStringLiteral(":ID"), id);
@@ -369,19 +401,10 @@ void Finish(TDm &dm) {
     if (after < 0) {
         return;
     }
-    // Off first, so that AddArticle indexes these rows.
     dm.SetSql(QStringLiteral("DELETE FROM SEARCH_META WHERE NAME='pending-after'"));
     dm.ExecSql();
-    QList<int> ids;
-    dm.SetSql(QStringLiteral("SELECT ID FROM EARTICLE WHERE ID > :AFTER ORDER BY ID"));
-    dm.BindInteger(QStringLiteral(":AFTER"), after);
-    dm.OpenQuery();
-    while (dm.Next()) {
-        ids.append(dm.FieldAsInteger(QStringLiteral("ID")));
-    }
-    dm.CloseQuery();
-    for (const int id : ids) {
-        SearchIndex::AddArticle(dm, id);
+    if (SearchIndex::State(dm) == SearchIndex::TState::Current) {
+        IndexArticlesAfter(dm, after, {});
     }
 }
 
