@@ -141,6 +141,15 @@ void TGlobalManager::Load() {
     ComprehensionCheck =
         ReadWholeNumber(
             profile.ReadString(ReadingSection, QStringLiteral("ComprehensionCheck"), {}), 1) != 0;
+    // The window takes a number that names no order for the library's own order.
+    TreeSortOrder =
+        ReadWholeNumber(profile.ReadString(ViewSection, QStringLiteral("TreeSortOrder"), {}), 0);
+    const auto columnShown = [&profile](const QString &key) {
+        return ReadWholeNumber(profile.ReadString(ViewSection, key, {}), 0) == 1;
+    };
+    TreeAuthorColumn = columnShown(QStringLiteral("TreeAuthorColumn"));
+    TreeWordCountColumn = columnShown(QStringLiteral("TreeWordCountColumn"));
+    TreeTimesReadColumn = columnShown(QStringLiteral("TreeTimesReadColumn"));
     UIStyle = TUIStyle::FromThemeFile;
 }
 
@@ -158,6 +167,16 @@ void TGlobalManager::Save() {
                         QString::number(ContentMaxWordCount));
     profile.WriteString(ReadingSection, QStringLiteral("ComprehensionCheck"),
                         ComprehensionCheck ? QStringLiteral("1") : QStringLiteral("0"));
+    profile.WriteString(ViewSection, QStringLiteral("TreeSortOrder"),
+                        QString::number(TreeSortOrder));
+    const auto flag = [](bool on) {
+        return on ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    profile.WriteString(ViewSection, QStringLiteral("TreeAuthorColumn"), flag(TreeAuthorColumn));
+    profile.WriteString(ViewSection, QStringLiteral("TreeWordCountColumn"),
+                        flag(TreeWordCountColumn));
+    profile.WriteString(ViewSection, QStringLiteral("TreeTimesReadColumn"),
+                        flag(TreeTimesReadColumn));
     profile.Save();
 }
 
@@ -180,6 +199,23 @@ void TGlobalManager::SetFlashConfig(const QString &value) {
 void TGlobalManager::SetComprehensionCheck(bool value) {
     if (ComprehensionCheck != value) {
         ComprehensionCheck = value;
+        SaveOrTell();
+    }
+}
+
+void TGlobalManager::SetTreeSortOrder(int value) {
+    if (TreeSortOrder != value) {
+        TreeSortOrder = value;
+        SaveOrTell();
+    }
+}
+
+void TGlobalManager::SetTreeColumns(bool author, bool wordCount, bool timesRead) {
+    if (TreeAuthorColumn != author || TreeWordCountColumn != wordCount ||
+        TreeTimesReadColumn != timesRead) {
+        TreeAuthorColumn = author;
+        TreeWordCountColumn = wordCount;
+        TreeTimesReadColumn = timesRead;
         SaveOrTell();
     }
 }

@@ -59,6 +59,7 @@ void TMainForm::RzBmpButton1Click(const QObject *sender) {
         }
     }
     ShowReadingSummary();
+    ShowArticlesRead(records);
     RzCheckTree1->setFocus();
     if (failure) {
         std::rethrow_exception(failure);
