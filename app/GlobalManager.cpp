@@ -25,6 +25,7 @@ const QString ArticleSection = QStringLiteral("Article");
 const QString ViewSection = QStringLiteral("View");
 const QString BlockSection = QStringLiteral("Block");
 const QString ReadingSection = QStringLiteral("Reading");
+const QString TreeSection = QStringLiteral("Tree");
 
 // The folder joined with a relative path by a single "/".
 QString InFolder(const QString &folder, const QString &relative) {
@@ -143,13 +144,13 @@ void TGlobalManager::Load() {
             profile.ReadString(ReadingSection, QStringLiteral("ComprehensionCheck"), {}), 1) != 0;
     // The window takes a number that names no order for the library's own order.
     TreeSortOrder =
-        ReadWholeNumber(profile.ReadString(ViewSection, QStringLiteral("TreeSortOrder"), {}), 0);
+        ReadWholeNumber(profile.ReadString(TreeSection, QStringLiteral("SortOrder"), {}), 0);
     const auto columnShown = [&profile](const QString &key) {
-        return ReadWholeNumber(profile.ReadString(ViewSection, key, {}), 0) == 1;
+        return ReadWholeNumber(profile.ReadString(TreeSection, key, {}), 0) == 1;
     };
-    TreeAuthorColumn = columnShown(QStringLiteral("TreeAuthorColumn"));
-    TreeWordCountColumn = columnShown(QStringLiteral("TreeWordCountColumn"));
-    TreeTimesReadColumn = columnShown(QStringLiteral("TreeTimesReadColumn"));
+    TreeAuthorColumn = columnShown(QStringLiteral("AuthorColumn"));
+    TreeWordCountColumn = columnShown(QStringLiteral("WordCountColumn"));
+    TreeTimesReadColumn = columnShown(QStringLiteral("TimesReadColumn"));
     UIStyle = TUIStyle::FromThemeFile;
 }
 
@@ -167,16 +168,13 @@ void TGlobalManager::Save() {
                         QString::number(ContentMaxWordCount));
     profile.WriteString(ReadingSection, QStringLiteral("ComprehensionCheck"),
                         ComprehensionCheck ? QStringLiteral("1") : QStringLiteral("0"));
-    profile.WriteString(ViewSection, QStringLiteral("TreeSortOrder"),
-                        QString::number(TreeSortOrder));
+    profile.WriteString(TreeSection, QStringLiteral("SortOrder"), QString::number(TreeSortOrder));
     const auto flag = [](bool on) {
         return on ? QStringLiteral("1") : QStringLiteral("0");
     };
-    profile.WriteString(ViewSection, QStringLiteral("TreeAuthorColumn"), flag(TreeAuthorColumn));
-    profile.WriteString(ViewSection, QStringLiteral("TreeWordCountColumn"),
-                        flag(TreeWordCountColumn));
-    profile.WriteString(ViewSection, QStringLiteral("TreeTimesReadColumn"),
-                        flag(TreeTimesReadColumn));
+    profile.WriteString(TreeSection, QStringLiteral("AuthorColumn"), flag(TreeAuthorColumn));
+    profile.WriteString(TreeSection, QStringLiteral("WordCountColumn"), flag(TreeWordCountColumn));
+    profile.WriteString(TreeSection, QStringLiteral("TimesReadColumn"), flag(TreeTimesReadColumn));
     profile.Save();
 }
 

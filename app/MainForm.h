@@ -281,6 +281,13 @@ private:
     // The columns beside the titles, their menu, and the stored choice of them.
     void SetUpTreeColumns();
     void ShowTreeColumns();
+    // The title column takes the room the other columns leave, never less than a short title.
+    void FitTitleColumn();
+    int LeastTitleWidth() const;
+    int ArticleColumnsWidth() const;
+    // With columns shown, makes the tree's side of the window wide enough for them and a
+    // short title (the pages give the room).
+    void WidenTreeForColumns();
     TTreeSortOrder TreeSortOrder() const;
     // Puts every book's articles into the chosen order; the selection stays in view.
     void SortTree();

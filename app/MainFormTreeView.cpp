@@ -4,24 +4,51 @@
 #include "app/MainForm.h"
 
 #include "app/GlobalManager.h"
+#include "app/TreeIcons.h"
 #include "app/TreeNodes.h"
 #include "app/TreeSort.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSplitter>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
 // Room for a column's widest expected text: this many characters of the tree's font.
-constexpr int AuthorColumnChars = 7;
+constexpr int AuthorColumnChars = 5;
 constexpr int NumberColumnChars = 5;
+// The title column never gets narrower than an article's lines, check box and picture and
+// this many characters: a narrow tree scrolls sideways rather than hide the titles.
+constexpr int TitleChars = 8;
+
+// Calls back whenever the watched widget (the tree's viewport) changed its size.
+class TResizeWatch : public QObject {
+public:
+    TResizeWatch(QObject *parent, std::function<void()> resized)
+        : QObject(parent), FResized(std::move(resized)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Resize) {
+            FResized();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> FResized;
+};
 
 } // namespace
 
@@ -44,7 +71,6 @@ void TMainForm::SetUpTreeColumns() {
                                    QStringLiteral("字数"), QStringLiteral("已读")});
     QHeaderView *header = RzCheckTree1->header();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(TreeNodes::Caption, QHeaderView::Stretch);
     const QFontMetrics metrics(RzCheckTree1->font());
     const int padding = 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 8;
     const int hanWidth = metrics.horizontalAdvance(QStringLiteral("字"));
@@ -67,6 +93,7 @@ void TMainForm::SetUpTreeColumns() {
                                      ShowWordCountColumn->isChecked(),
                                      ShowTimesReadColumn->isChecked());
             ShowTreeColumns();
+            WidenTreeForColumns();
         });
         return action;
     };
@@ -76,7 +103,46 @@ void TMainForm::SetUpTreeColumns() {
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this,
             [this, header](const QPoint &at) { TreeColumnsMenu->popup(header->mapToGlobal(at)); });
+    RzCheckTree1->viewport()->installEventFilter(
+        new TResizeWatch(RzCheckTree1, [this] { FitTitleColumn(); }));
     ShowTreeColumns();
+}
+
+int TMainForm::LeastTitleWidth() const {
+    const QFontMetrics metrics(RzCheckTree1->font());
+    // Three levels of lines, the check box and the picture before an article's title.
+    const int leading = 3 * RzCheckTree1->indentation() + TreeIcons::Size + 2 * metrics.height();
+    return leading + TitleChars * metrics.horizontalAdvance(QStringLiteral("字"));
+}
+
+int TMainForm::ArticleColumnsWidth() const {
+    int width = 0;
+    for (int column = TreeNodes::Author; column < TreeNodes::ColumnCount; ++column) {
+        width += RzCheckTree1->isColumnHidden(column) ? 0 : RzCheckTree1->columnWidth(column);
+    }
+    return width;
+}
+
+void TMainForm::FitTitleColumn() {
+    // Without other columns the titles take the tree's width, as they always did.
+    const int least = RzCheckTree1->isHeaderHidden() ? 0 : LeastTitleWidth();
+    RzCheckTree1->setColumnWidth(
+        TreeNodes::Caption,
+        std::max(least, RzCheckTree1->viewport()->width() - ArticleColumnsWidth()));
+}
+
+void TMainForm::WidenTreeForColumns() {
+    if (RzSplitter1 == nullptr || RzCheckTree1->isHeaderHidden()) {
+        return;
+    }
+    // The columns and a short title side by side, with the frame and a vertical scroll bar.
+    const int needed = LeastTitleWidth() + ArticleColumnsWidth() + 2 * RzCheckTree1->frameWidth() +
+                       RzCheckTree1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QList<int> sizes = RzSplitter1->sizes();
+    if (sizes.size() == 2 && sizes[0] < needed && sizes[0] + sizes[1] > needed) {
+        const int total = sizes[0] + sizes[1];
+        RzSplitter1->setSizes({needed, total - needed});
+    }
 }
 
 void TMainForm::ShowTreeColumns() {
@@ -87,6 +153,7 @@ void TMainForm::ShowTreeColumns() {
     RzCheckTree1->setHeaderHidden(!ShowAuthorColumn->isChecked() &&
                                   !ShowWordCountColumn->isChecked() &&
                                   !ShowTimesReadColumn->isChecked());
+    FitTitleColumn();
 }
 
 TTreeSortOrder TMainForm::TreeSortOrder() const {

@@ -7,8 +7,10 @@
 #include "app/TreeNodes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QSplitter>
 
 namespace {
 
@@ -101,7 +103,11 @@ private slots:
         TGlobalManager restarted(window.Store.AppDir());
         QCOMPARE(restarted.TreeSortOrder, 1);
         TMainForm form(restarted);
+        // As wide as a real screen (the test's screen is small): room to widen the tree.
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(1280, 800);
         form.show();
+        QApplication::processEvents();
         QCOMPARE(form.CbTreeSort->currentIndex(), 1);
         QCOMPARE(form.RzCheckTree1->topLevelItem(0)->child(0)->child(0)->text(0),
                  QStringLiteral("被信号中断"));
@@ -111,6 +117,10 @@ private slots:
         QVERIFY(!form.RzCheckTree1->isColumnHidden(3));
         QVERIFY(form.ShowAuthorColumn->isChecked());
         QVERIFY(!form.ShowWordCountColumn->isChecked());
+        // The tree's side was widened at the start: both columns in view beside the titles.
+        const int shown = form.RzCheckTree1->columnWidth(0) + form.RzCheckTree1->columnWidth(1) +
+                          form.RzCheckTree1->columnWidth(3);
+        QCOMPARE(shown, form.RzCheckTree1->viewport()->width());
     }
 
     void unknownStoredOrderListsAsStored() {
@@ -143,6 +153,49 @@ private slots:
         QCOMPARE((QStringList{node->text(1), node->text(2), node->text(3)}), columns);
         // Books and the root have no figures of their own.
         QVERIFY(window.Node(QStringLiteral("coreutils"))->text(2).isEmpty());
+    }
+
+    void titlesKeepTheirRoom_data() {
+        QTest::addColumn<int>("treeWidth");
+        QTest::addColumn<bool>("allInView");
+        // Turning the columns on widens the tree's side as far as they need.
+        QTest::newRow("columns turned on") << 0 << true;
+        QTest::newRow("wide tree") << 700 << true;
+        // Dragged narrower afterwards: the titles keep their room, the tree scrolls sideways.
+        QTest::newRow("dragged narrow") << 260 << false;
+    }
+    void titlesKeepTheirRoom() {
+        QFETCH(int, treeWidth);
+        QFETCH(bool, allInView);
+        TLibraryWindow window(FillLibrary);
+        // The pages keep their least width: the window opens maximized on the test's small
+        // screen, and is made as wide as a real one.
+        window.Form->setWindowState(Qt::WindowNoState);
+        window.Form->resize(1280, 800);
+        QApplication::processEvents();
+        ShowAllColumns(window);
+        if (treeWidth > 0) {
+            const QList<int> sizes = window.Form->RzSplitter1->sizes();
+            window.Form->RzSplitter1->setSizes({treeWidth, sizes[0] + sizes[1] - treeWidth});
+        }
+        window.Tree()->expandAll();
+        QApplication::processEvents();
+        QTreeWidgetItem *node = window.Node(QStringLiteral("coreutils/被信号中断"));
+        const QRect title = window.Tree()->visualItemRect(node);
+        const int titleRoom = window.Tree()->columnWidth(0) - title.left();
+        const int han = QFontMetrics(window.Tree()->font()).horizontalAdvance(QStringLiteral("字"));
+        // Check box, picture and at least five characters of the title in its column.
+        QVERIFY2(titleRoom >= 5 * han + 2 * 18, qPrintable(QString::number(titleRoom)));
+        int width = 0;
+        for (int column = 0; column < 4; ++column) {
+            width += window.Tree()->columnWidth(column);
+        }
+        const int viewport = window.Tree()->viewport()->width();
+        if (allInView) {
+            QCOMPARE(width, viewport);
+        } else {
+            QVERIFY(width > viewport);
+        }
     }
 
     void saveUpdatesColumnsAndPlace() {
