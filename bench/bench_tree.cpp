@@ -174,7 +174,8 @@ int main(int argc, char *argv[]) {
     std::printf("%-44s %9.3f %9.2f %7s\n", "GetCheckedArticles, all checked", getChecked,
                 getChecked / getArticles, "<= 1");
     for (int order = 1; order < orderNames.size(); ++order) {
-        const QByteArray name = (QStringLiteral("sorting by ") + orderNames[order]).toUtf8();
+        static const char *const englishNames[] = {"", "pinyin", "word count", "id", "times read"};
+        const QByteArray name = QByteArray("sorting by ") + englishNames[order];
         std::printf("%-44s %9.3f %9.2f %7s\n", name.constData(), orderSeconds[order - 1],
                     orderSeconds[order - 1] / getArticles, "");
     }
