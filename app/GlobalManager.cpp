@@ -25,6 +25,7 @@ const QString ArticleSection = QStringLiteral("Article");
 const QString ViewSection = QStringLiteral("View");
 const QString BlockSection = QStringLiteral("Block");
 const QString ReadingSection = QStringLiteral("Reading");
+const QString TreeSection = QStringLiteral("Tree");
 
 // The folder joined with a relative path by a single "/".
 QString InFolder(const QString &folder, const QString &relative) {
@@ -141,6 +142,15 @@ void TGlobalManager::Load() {
     ComprehensionCheck =
         ReadWholeNumber(
             profile.ReadString(ReadingSection, QStringLiteral("ComprehensionCheck"), {}), 1) != 0;
+    // The window takes a number that names no order for the library's own order.
+    TreeSortOrder =
+        ReadWholeNumber(profile.ReadString(TreeSection, QStringLiteral("SortOrder"), {}), 0);
+    const auto columnShown = [&profile](const QString &key) {
+        return ReadWholeNumber(profile.ReadString(TreeSection, key, {}), 0) == 1;
+    };
+    TreeAuthorColumn = columnShown(QStringLiteral("AuthorColumn"));
+    TreeWordCountColumn = columnShown(QStringLiteral("WordCountColumn"));
+    TreeTimesReadColumn = columnShown(QStringLiteral("TimesReadColumn"));
     UIStyle = TUIStyle::FromThemeFile;
 }
 
@@ -158,6 +168,13 @@ void TGlobalManager::Save() {
                         QString::number(ContentMaxWordCount));
     profile.WriteString(ReadingSection, QStringLiteral("ComprehensionCheck"),
                         ComprehensionCheck ? QStringLiteral("1") : QStringLiteral("0"));
+    profile.WriteString(TreeSection, QStringLiteral("SortOrder"), QString::number(TreeSortOrder));
+    const auto flag = [](bool on) {
+        return on ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    profile.WriteString(TreeSection, QStringLiteral("AuthorColumn"), flag(TreeAuthorColumn));
+    profile.WriteString(TreeSection, QStringLiteral("WordCountColumn"), flag(TreeWordCountColumn));
+    profile.WriteString(TreeSection, QStringLiteral("TimesReadColumn"), flag(TreeTimesReadColumn));
     profile.Save();
 }
 
@@ -180,6 +197,23 @@ void TGlobalManager::SetFlashConfig(const QString &value) {
 void TGlobalManager::SetComprehensionCheck(bool value) {
     if (ComprehensionCheck != value) {
         ComprehensionCheck = value;
+        SaveOrTell();
+    }
+}
+
+void TGlobalManager::SetTreeSortOrder(int value) {
+    if (TreeSortOrder != value) {
+        TreeSortOrder = value;
+        SaveOrTell();
+    }
+}
+
+void TGlobalManager::SetTreeColumns(bool author, bool wordCount, bool timesRead) {
+    if (TreeAuthorColumn != author || TreeWordCountColumn != wordCount ||
+        TreeTimesReadColumn != timesRead) {
+        TreeAuthorColumn = author;
+        TreeWordCountColumn = wordCount;
+        TreeTimesReadColumn = timesRead;
         SaveOrTell();
     }
 }

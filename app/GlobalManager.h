@@ -38,6 +38,13 @@ public:
     int ContentMaxWordCount = 50000; // read as 50000 when the file holds a value below 1
     // The comprehension check offered after an article read to its end; on unless turned off.
     bool ComprehensionCheck = true;
+    // How the library tree lists the articles of each book (TTreeSortOrder's number; 0, the
+    // library's own order, for anything else) and which article columns it shows beside the
+    // titles (none unless turned on).
+    int TreeSortOrder = 0;
+    bool TreeAuthorColumn = false;
+    bool TreeWordCountColumn = false;
+    bool TreeTimesReadColumn = false;
 
     // Each setter stores a value that differs from the held one and then saves; the same
     // value writes nothing. A failed save raises nothing: the new value stays in memory and
@@ -47,6 +54,8 @@ public:
     void SetBlockConfig(const QString &value);
     void SetFlashConfig(const QString &value);
     void SetComprehensionCheck(bool value);
+    void SetTreeSortOrder(int value);
+    void SetTreeColumns(bool author, bool wordCount, bool timesRead);
 
     void Load();
     // Writes every key; raises EWriteError("写 <path> 失败：<reason>") when the file cannot be

@@ -26,6 +26,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -156,6 +157,8 @@ void TMainForm::showEvent(QShowEvent *event) {
     if (!FShown) {
         FShown = true;
         FormShow();
+        // Once the splitter has its first sizes: the tree's side is widened for its columns.
+        QTimer::singleShot(0, this, [this] { WidenTreeForColumns(); });
     }
 }
 

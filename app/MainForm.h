@@ -4,6 +4,8 @@
 #include "store/BlockModal.h"
 #include "store/IBlockService.h"
 
+enum class TTreeSortOrder : unsigned char;
+
 #include <QDate>
 #include <QMainWindow>
 #include <QPointer>
@@ -74,6 +76,11 @@ public:
     QTreeWidget *RzCheckTree1 = nullptr;
     QLineEdit *EdtSearch = nullptr;     // 查找, above the tree
     QComboBox *CbSearchScope = nullptr; // 全部 / 标题 / 作者 / 正文
+    QComboBox *CbTreeSort = nullptr;    // 排序: the order of each book's articles
+    QMenu *TreeColumnsMenu = nullptr;   // 显示列: the header's and the tree's menu
+    QAction *ShowAuthorColumn = nullptr;
+    QAction *ShowWordCountColumn = nullptr;
+    QAction *ShowTimesReadColumn = nullptr;
     QStackedWidget *RzPageControl1 = nullptr;
 
     QWidget *DirPage = nullptr;
@@ -268,6 +275,27 @@ private:
     // Marks the query's matches in the shown article's text; F3 and Shift+F3 go through them.
     void HighlightMatches();
     void GoToMatch(bool forward);
+    // The tree's order and columns (MainFormTreeView.cpp).
+    // The choice 排序, set to the stored order.
+    QComboBox *CreateTreeSortChoice(QWidget *parent);
+    // The columns beside the titles, their menu, and the stored choice of them.
+    void SetUpTreeColumns();
+    void ShowTreeColumns();
+    // The title column takes the room the other columns leave, never less than a short title.
+    void FitTitleColumn();
+    int LeastTitleWidth() const;
+    int ArticleColumnsWidth() const;
+    // With columns shown, makes the tree's side of the window wide enough for them and a
+    // short title (the pages give the room).
+    void WidenTreeForColumns();
+    TTreeSortOrder TreeSortOrder() const;
+    // Puts every book's articles into the chosen order; the selection stays in view.
+    void SortTree();
+    // An article's record changed (a save): its columns follow, its place too.
+    void ShowArticleNode(QTreeWidgetItem *articleNode);
+    // The articles of a reading: their 已读 follows, and their place when sorted by it.
+    void ShowArticlesRead(const QList<TArticle *> &records);
+
     // Builds the library's search index with a progress window when it has none.
     void BuildSearchIndexIfMissing();
     struct TTreeBeforeSearch {

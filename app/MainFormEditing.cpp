@@ -43,7 +43,7 @@ bool TMainForm::SaveShownArticle() {
             DropArticleNode(replaced);
         }
     }
-    FCurrentArticleNode->setText(0, article->Title);
+    ShowArticleNode(FCurrentArticleNode);
     RememberShownArticle();
     MessageBox::Notice(this, Const::Message(Const::Saved));
     return true;

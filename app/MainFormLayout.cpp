@@ -234,6 +234,9 @@ void TMainForm::CreateTree() {
     PopupMenu2->addAction(AddDir);
     PopupMenu2->addAction(ExportArticles);
     PopupMenu2->addAction(ImportArticles);
+    SetUpTreeColumns();
+    PopupMenu2->addSeparator();
+    PopupMenu2->addMenu(TreeColumnsMenu);
 
     RzCheckTree1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RzCheckTree1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

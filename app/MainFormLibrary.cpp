@@ -7,6 +7,7 @@
 #include "app/Const.h"
 #include "app/TreeIcons.h"
 #include "app/TreeNodes.h"
+#include "app/TreeSort.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -137,6 +138,9 @@ void TMainForm::RefreshTree() {
         for (const auto &articleEntry : book->Articles) {
             articleNodes.append(TreeNodes::MakeArticle(articleEntry.Item.get()));
         }
+        if (TreeSortOrder() != TTreeSortOrder::Given) {
+            TreeSort::SortNodes(articleNodes, TreeSortOrder());
+        }
         bookNode->addChildren(articleNodes);
         bookNodes.append(bookNode);
     }
@@ -255,6 +259,9 @@ QTreeWidgetItem *TMainForm::ChosenBookNode() const {
 
 void TMainForm::AddAndSelectNode(QTreeWidgetItem *parent, QTreeWidgetItem *node) {
     parent->addChild(node);
+    if (TreeNodes::Level(node) == 2 && TreeSortOrder() != TTreeSortOrder::Given) {
+        TreeSort::SortBook(parent, TreeSortOrder());
+    }
     // A new unchecked node makes a checked parent partial.
     FCheckCascade->UpdateAncestors(node);
     {

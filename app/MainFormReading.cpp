@@ -60,6 +60,7 @@ void TMainForm::RzBmpButton1Click(const QObject *sender) {
         }
     }
     ShowReadingSummary();
+    ShowArticlesRead(records);
     if (FReadingHistoryForm != nullptr) {
         FReadingHistoryForm->Reload(); // an open 阅读记录 window shows the reading just made
     }

@@ -62,6 +62,7 @@ QWidget *TMainForm::CreateSearchPanel() {
     row->setSpacing(4);
     row->addWidget(EdtSearch, 1);
     row->addWidget(CbSearchScope);
+    row->addWidget(CreateTreeSortChoice(panel));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);

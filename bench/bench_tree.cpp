@@ -9,10 +9,12 @@
 
 #include "app/GlobalManager.h"
 #include "app/MainForm.h"
+#include "app/TreeSort.h"
 #include "store/BlockServiceImpl.h"
 #include "store/DatabaseSetup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
@@ -144,6 +146,19 @@ int main(int argc, char *argv[]) {
     PressSpace(tree);
     const double getChecked = Median(
         runs, [&] { return Seconds([&] { checkedCount = form.GetCheckedArticles().size(); }); });
+    // Choosing each order of the articles (from the library's own order), and a rebuild while
+    // the titles are sorted by pinyin.
+    const QStringList orderNames = TreeSort::OrderNames();
+    QList<double> orderSeconds;
+    for (int order = 1; order < orderNames.size(); ++order) {
+        orderSeconds.append(Median(runs, [&] {
+            form.CbTreeSort->setCurrentIndex(0);
+            return Seconds([&] { form.CbTreeSort->setCurrentIndex(order); });
+        }));
+    }
+    form.CbTreeSort->setCurrentIndex(1);
+    const double refreshPinyin = Median(runs, [&] { return Seconds([&] { form.RefreshTree(); }); });
+    form.CbTreeSort->setCurrentIndex(0);
     const long peakKb = StatusKb("VmHWM");
     const long residentKb = StatusKb("VmRSS");
 
@@ -158,6 +173,14 @@ int main(int argc, char *argv[]) {
                 checkRoot / getArticles, "<= 1");
     std::printf("%-44s %9.3f %9.2f %7s\n", "GetCheckedArticles, all checked", getChecked,
                 getChecked / getArticles, "<= 1");
+    for (int order = 1; order < orderNames.size(); ++order) {
+        static const char *const englishNames[] = {"", "pinyin", "word count", "id", "times read"};
+        const QByteArray name = QByteArray("sorting by ") + englishNames[order];
+        std::printf("%-44s %9.3f %9.2f %7s\n", name.constData(), orderSeconds[order - 1],
+                    orderSeconds[order - 1] / getArticles, "");
+    }
+    std::printf("%-44s %9.3f %9.2f %7s\n", "RefreshTree, sorted by pinyin", refreshPinyin,
+                refreshPinyin / getArticles, "");
     std::printf("\npeak memory (VmHWM) after the runs: %ld kB (a rebuild holds the old and the new"
                 " book list at once); VmRSS now %ld kB\n",
                 peakKb, residentKb);

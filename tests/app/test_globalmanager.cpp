@@ -135,7 +135,12 @@ void TestGlobalManager::WritesAFileFromNothing() {
                                 "[Article]\r\n"
                                 "ContentMaxWordCount=50000\r\n"
                                 "[Reading]\r\n"
-                                "ComprehensionCheck=1\r\n";
+                                "ComprehensionCheck=1\r\n"
+                                "[Tree]\r\n"
+                                "SortOrder=0\r\n"
+                                "AuthorColumn=0\r\n"
+                                "WordCountColumn=0\r\n"
+                                "TimesReadColumn=0\r\n";
     QCOMPARE(masked, expected);
     QCOMPARE(configs.value("BlockConfig"), DefaultBlockBytes);
     QCOMPARE(configs.value("FlashConfig"), DefaultFlashBytes);
@@ -183,7 +188,12 @@ void TestGlobalManager::HandEditedFileSurvivesASave() {
                                 "[Article]\r\n"
                                 "ContentMaxWordCount=50000\r\n"
                                 "[Reading]\r\n"
-                                "ComprehensionCheck=1\r\n";
+                                "ComprehensionCheck=1\r\n"
+                                "[Tree]\r\n"
+                                "SortOrder=0\r\n"
+                                "AuthorColumn=0\r\n"
+                                "WordCountColumn=0\r\n"
+                                "TimesReadColumn=0\r\n";
     QCOMPARE(masked, expected);
     QCOMPARE(configs.value("BlockConfig"), customBlock);
     QCOMPARE(configs.value("FlashConfig"), DefaultFlashBytes);

@@ -364,13 +364,19 @@ void TestMainForm::treeContextMenu() {
     TShell shell(*FFolder);
     const TMainForm &form = *shell.Form;
     const QList<QAction *> actions = form.PopupMenu2->actions();
-    QCOMPARE(actions.size(), 5);
+    QCOMPARE(actions.size(), 7);
     QMenu *addMenu = actions.at(0)->menu();
     QVERIFY(addMenu != nullptr);
     QCOMPARE(actions.at(0)->text(), QStringLiteral("添加文章"));
     QCOMPARE(addMenu->actions(), (QList<QAction *>{form.AddArticle, form.FileToArticle}));
-    QCOMPARE(actions.mid(1), (QList<QAction *>{form.DeleteArticles, form.AddDir,
-                                               form.ExportArticles, form.ImportArticles}));
+    QCOMPARE(actions.mid(1, 4), (QList<QAction *>{form.DeleteArticles, form.AddDir,
+                                                  form.ExportArticles, form.ImportArticles}));
+    // Below a separator, the tree's optional columns.
+    QVERIFY(actions.at(5)->isSeparator());
+    QCOMPARE(actions.at(6)->menu(), form.TreeColumnsMenu);
+    QCOMPARE(form.TreeColumnsMenu->actions(),
+             (QList<QAction *>{form.ShowAuthorColumn, form.ShowWordCountColumn,
+                               form.ShowTimesReadColumn}));
     QCOMPARE(form.RzCheckTree1->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
