@@ -204,10 +204,15 @@ void TestReadingRecord::visitsBecomeRecords() {
         QVERIFY(!record.Comprehension);
     }
     for (int i = 0; i < list.size(); ++i) {
-        // Stored at once, and the tree's header follows.
+        // Stored at once, and the tree's header and its 已读 column follow.
         QCOMPARE(window.Store.Value(list.at(i)->Id, QStringLiteral("USE_RATE")).toInt(),
                  useRates.at(i));
         QCOMPARE(list.at(i)->UseRate, useRates.at(i));
+    }
+    const QStringList paths = QStringList{FirstChapter} + ticked;
+    for (int i = 0; i < paths.size(); ++i) {
+        QCOMPARE(window.Node(paths.at(i))->text(TreeNodes::TimesRead),
+                 QString::number(useRates.at(i)));
     }
     QCOMPARE(window.Form->LbReadingSummary->text(), summary);
     // Shown again from the library, the line is the same.
