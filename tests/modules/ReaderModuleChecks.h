@@ -189,6 +189,31 @@ inline void AddWholeReadingRows() {
     QTest::newRow("one passed over") << true << "本次读完 2 篇（共 3 篇）　";
 }
 
+// The article buttons of a reading window: 上一篇 and 下一篇 offered only where there is an
+// article to go to, and each going there. `single` reads one article, `three` ThreeArticles
+// from the first.
+template <typename TWindow> void CheckArticleButtons(TWindow *single, TWindow *three) {
+    const QString previous = QStringLiteral("◀ 上一篇");
+    const QString next = QStringLiteral("下一篇 ▶");
+    QVERIFY(!OfferedButtons(single).contains(previous));
+    QVERIFY(!OfferedButtons(single).contains(next));
+
+    const auto offered = [three](const QString &caption) {
+        return OfferedButtons(three).contains(caption);
+    };
+    QVERIFY(!offered(previous));
+    QVERIFY(offered(next));
+    ClickButton(three, next);
+    QCOMPARE(three->ArticleIndex(), 1);
+    QVERIFY(offered(previous) && offered(next));
+    ClickButton(three, next);
+    QCOMPARE(three->ArticleIndex(), 2);
+    QVERIFY(offered(previous));
+    QVERIFY(!offered(next));
+    ClickButton(three, previous);
+    QCOMPARE(three->ArticleIndex(), 1);
+}
+
 // The places at which every button offered at an article's end must change something.
 inline void AddArticleEndButtonRows() {
     QTest::addColumn<int>("count");

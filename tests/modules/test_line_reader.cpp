@@ -596,29 +596,11 @@ void TestLineReader::lastArticleEndsWithTheWholeReading() {
 }
 
 void TestLineReader::articleButtonsOnlyWhereAnArticleIs() {
-    const QString previous = QStringLiteral("◀ 上一篇");
-    const QString next = QStringLiteral("下一篇 ▶");
     TTimedReader one(ArticlesOf(1));
-    QVERIFY(!OfferedButtons(one.Window.get()).contains(previous));
-    QVERIFY(!OfferedButtons(one.Window.get()).contains(next));
+    TTimedReader three(ThreeArticles);
+    CheckArticleButtons(one.Window.get(), three.Window.get());
     QVERIFY(!one.Window->InfoText().contains(QStringLiteral("PgUp")));
     QVERIFY(!one.Window->InfoText().contains(QStringLiteral("PgDn")));
-
-    TTimedReader three(ThreeArticles);
-    const auto offered = [&three](const QString &caption) {
-        return OfferedButtons(three.Window.get()).contains(caption);
-    };
-    QVERIFY(!offered(previous));
-    QVERIFY(offered(next));
-    ClickButton(three.Window.get(), next);
-    QCOMPARE(three.Window->ArticleIndex(), 1);
-    QVERIFY(offered(previous) && offered(next));
-    ClickButton(three.Window.get(), next);
-    QCOMPARE(three.Window->ArticleIndex(), 2);
-    QVERIFY(offered(previous));
-    QVERIFY(!offered(next));
-    ClickButton(three.Window.get(), previous);
-    QCOMPARE(three.Window->ArticleIndex(), 1);
 }
 
 void TestLineReader::everyButtonAtAnEndDoesSomething_data() {

@@ -28,10 +28,6 @@ const QStringList ManualLines{
     QStringLiteral("       中读取的命令。  Bash 也整合了 Korn 和 C Shell (ksh 和 csh) 中的"),
     QStringLiteral("       优秀特性。"),
     QStringLiteral(""),
-    QStringLiteral("       Bash 的目标是成为遵循 IEEE POSIX Shell and Tools  specification"),
-    QStringLiteral("       (IEEE  Working Group 1003.2，可移植操作系统规约： shell 和工具)"),
-    QStringLiteral("       的实现。"),
-    QStringLiteral(""),
     QStringLiteral("选项(OPTIONS)"),
     QStringLiteral("       除了在 set 内建命令的文档中讲述的单字符选项 (option) 之外，bash"),
     QStringLiteral("       在启动时还解释下列选项。"),
@@ -226,10 +222,10 @@ void TestReadingLog::startOffsetHonoured_data() {
     const QString stored = ManualLines.join(u'\n');
     for (const auto &[method, name] :
          {std::pair{TMethod::Line, "line"}, std::pair{TMethod::Follow, "follow"}}) {
-        // Inside a step of the second paragraph, at a line's first character, inside the
+        // Inside a step of the paragraph under 选项, at a line's first character, inside the
         // continued option text.
         QTest::addRow("%s: inside a sentence", name)
-            << method << "可移植操作系统规约" << 3 << false;
+            << method << "内建命令的文档中讲述" << 3 << false;
         QTest::addRow("%s: a stored line's start", name) << method << "中读取的命令" << 0 << false;
         QTest::addRow("%s: under a hanging indent", name) << method << "余，那么命令" << 1 << false;
         QTest::addRow("%s: past the text", name) << method << QString() << 10 << true;

@@ -378,27 +378,9 @@ void TestStepReader::lastArticleEndsWithTheWholeReading() {
 }
 
 void TestStepReader::articleButtonsOnlyWhereAnArticleIs() {
-    const QString previous = QStringLiteral("◀ 上一篇");
-    const QString next = QStringLiteral("下一篇 ▶");
     TReader one(Keyed, ArticlesOf(1));
-    QVERIFY(!OfferedButtons(one.Window.get()).contains(previous));
-    QVERIFY(!OfferedButtons(one.Window.get()).contains(next));
-
     TReader three(Keyed);
-    const auto offered = [&three](const QString &caption) {
-        return OfferedButtons(three.Window.get()).contains(caption);
-    };
-    QVERIFY(!offered(previous));
-    QVERIFY(offered(next));
-    ClickButton(three.Window.get(), next);
-    QCOMPARE(three.Window->ArticleIndex(), 1);
-    QVERIFY(offered(previous) && offered(next));
-    ClickButton(three.Window.get(), next);
-    QCOMPARE(three.Window->ArticleIndex(), 2);
-    QVERIFY(offered(previous));
-    QVERIFY(!offered(next));
-    ClickButton(three.Window.get(), previous);
-    QCOMPARE(three.Window->ArticleIndex(), 1);
+    CheckArticleButtons(one.Window.get(), three.Window.get());
 }
 
 void TestStepReader::everyButtonAtAnEndDoesSomething_data() {
