@@ -14,6 +14,17 @@
 
 namespace {
 
+// The sections a save writes after the theme's, each key at its default.
+const QByteArray DefaultSectionsAfterTheme = "[Article]\r\n"
+                                             "ContentMaxWordCount=50000\r\n"
+                                             "[Reading]\r\n"
+                                             "ComprehensionCheck=1\r\n"
+                                             "[Tree]\r\n"
+                                             "SortOrder=0\r\n"
+                                             "AuthorColumn=0\r\n"
+                                             "WordCountColumn=0\r\n"
+                                             "TimesReadColumn=0\r\n";
+
 // The two default elements as GBK bytes ("宋体" is CB CE CC E5).
 const QByteArray DefaultBlockBytes(
     "<blockConfig layout=\"0\" mode=\"1\" rate=\"0\" highLight=\"1\" fontSize=\"2\" "
@@ -131,16 +142,8 @@ void TestGlobalManager::WritesAFileFromNothing() {
                                 "AppDate=\r\n"
                                 "[Block]\r\n"
                                 "BlockConfig=<scrambled>\r\n"
-                                "FlashConfig=<scrambled>\r\n"
-                                "[Article]\r\n"
-                                "ContentMaxWordCount=50000\r\n"
-                                "[Reading]\r\n"
-                                "ComprehensionCheck=1\r\n"
-                                "[Tree]\r\n"
-                                "SortOrder=0\r\n"
-                                "AuthorColumn=0\r\n"
-                                "WordCountColumn=0\r\n"
-                                "TimesReadColumn=0\r\n";
+                                "FlashConfig=<scrambled>\r\n" +
+                                DefaultSectionsAfterTheme;
     QCOMPARE(masked, expected);
     QCOMPARE(configs.value("BlockConfig"), DefaultBlockBytes);
     QCOMPARE(configs.value("FlashConfig"), DefaultFlashBytes);
@@ -184,16 +187,7 @@ void TestGlobalManager::HandEditedFileSurvivesASave() {
     const QByteArray masked = MaskScrambled(folder.ReadFile(QStringLiteral("Config.ini")), configs);
     const QByteArray expected = head + "AppPath=1\r\nAppDate=\r\n" + middle +
                                 "BlockConfig=<scrambled>\r\nFlashConfig=<scrambled>\r\n" + tail +
-                                "ThemeFile=/new/theme.sui\r\n"
-                                "[Article]\r\n"
-                                "ContentMaxWordCount=50000\r\n"
-                                "[Reading]\r\n"
-                                "ComprehensionCheck=1\r\n"
-                                "[Tree]\r\n"
-                                "SortOrder=0\r\n"
-                                "AuthorColumn=0\r\n"
-                                "WordCountColumn=0\r\n"
-                                "TimesReadColumn=0\r\n";
+                                "ThemeFile=/new/theme.sui\r\n" + DefaultSectionsAfterTheme;
     QCOMPARE(masked, expected);
     QCOMPARE(configs.value("BlockConfig"), customBlock);
     QCOMPARE(configs.value("FlashConfig"), DefaultFlashBytes);
