@@ -4,8 +4,9 @@
 # a temporary root and its program started from there by an unprivileged user (nobody, when
 # run as root) with a fresh home, no XDG variables and no display, for a few seconds. The
 # user's settings and library must then be in the XDG folders, and no message box may have
-# been shown (the program writes each one to stderr as "mxreader: TITLE: TEXT"). Then
-# lintian must report no error and appstreamcli must accept the AppStream description.
+# been shown (the program writes each one to stderr as "mxreader: TITLE: TEXT"); mxtool
+# from the same root must open that library without --app. Then lintian must report no
+# error and appstreamcli must accept the AppStream description.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deb=${1:-}
@@ -52,6 +53,14 @@ for file in .config/mxreader/Config.ini .local/share/mxreader/db/Lumo.db; do
   [ -s "$home/$file" ] || fail_start "no ~/$file after the first start (home: $(cd "$home" && find . | sort | tr '\n' ' '))"
 done
 echo "check-package: first start as $(stat -c %U "$home") wrote ~/.config/mxreader/Config.ini and ~/.local/share/mxreader/db/Lumo.db, no message box"
+
+# The installed mxtool opens that user's library without being told where it is.
+if ! env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 \
+  timeout 30 "${as_user[@]}" "$work/root/usr/bin/mxtool" history >"$work/tool.out" 2>&1 </dev/null; then
+  cat "$work/tool.out" >&2
+  fail "mxtool history without --app does not open the user's library"
+fi
+echo "check-package: mxtool history without --app opened the user's library"
 
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 echo "check-package: lintian reports no error"
