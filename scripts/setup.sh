@@ -11,7 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   fonts-noto-cjk qt6-translations-l10n
   desktop-file-utils appstream man-db
-  dpkg-dev fakeroot file lintian
+  dpkg-dev file lintian
   xvfb xauth
 )
 
