@@ -10,7 +10,8 @@ packages=(
   python3 python3-jieba unicode-data manpages-zh gettext
   clang-14 libclang-rt-14-dev
   fonts-noto-cjk qt6-translations-l10n
-  desktop-file-utils
+  desktop-file-utils appstream man-db
+  dpkg-dev file lintian
   xvfb xauth
 )
 
