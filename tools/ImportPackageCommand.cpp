@@ -1,4 +1,4 @@
-// mxtool eap-import FILE.eap --app DIR: unpacks a package into the library of an
+// mxtool eap-import FILE.eap [--app DIR] [--create]: unpacks a package into the library of an
 // application folder with the import window's code; prints the count stored and the
 // message the window would show.
 #include "app/Const.h"
@@ -8,15 +8,17 @@
 
 int ImportPackageCommand(const QStringList &arguments) {
     QStringList args = arguments;
-    const QStringList appDirs = TakeOption(args, QStringLiteral("--app"));
-    if (args.size() != 1 || appDirs.size() != 1) {
-        ToolErr() << "usage: mxtool eap-import FILE.eap --app DIR\n";
-        return 2;
-    }
     int stored = 0;
+    QString package;
     try {
-        TToolLibrary library(appDirs.first());
-        PackageJobs::TPackageImport import(library.Service(), args.first());
+        const TLibraryChoice choice = TakeLibraryChoice(args, true);
+        if (args.size() != 1) {
+            ToolErr() << "usage: mxtool eap-import FILE.eap [--app DIR] [--create]\n";
+            return 2;
+        }
+        package = args.first();
+        TToolLibrary library(choice);
+        PackageJobs::TPackageImport import(library.Service(), package);
         try {
             TSilentProgress progress;
             import.Run(progress);
@@ -30,7 +32,7 @@ int ImportPackageCommand(const QStringList &arguments) {
         return 0;
     } catch (const std::exception &error) {
         ToolOut() << "stored " << stored << '\n';
-        PrintFailure(error);
+        PrintFailure(error, package);
         return 1;
     }
 }
