@@ -14,6 +14,7 @@ int ExportPackageCommand(const QStringList &arguments) {
     QStringList args = arguments;
     const QStringList bookNames = TakeOption(args, QStringLiteral("--book"));
     QString package;
+    bool libraryOpen = false; // until then an error is the library's, and names it
     try {
         const TLibraryChoice choice = TakeLibraryChoice(args, false);
         if (args.size() != 1) {
@@ -22,6 +23,7 @@ int ExportPackageCommand(const QStringList &arguments) {
         }
         package = args.first();
         TToolLibrary library(choice);
+        libraryOpen = true;
         const QString libraryFile = QDir::toNativeSeparators(library.DatabaseFile());
         const std::unique_ptr<TBookList> books = library.Service().GetArticles();
         for (const QString &name : bookNames) {
@@ -63,7 +65,7 @@ int ExportPackageCommand(const QStringList &arguments) {
         ToolOut().flush();
         return 0;
     } catch (const std::exception &error) {
-        PrintFailure(error, package);
+        PrintFailure(error, libraryOpen ? package : QString());
         return 1;
     }
 }

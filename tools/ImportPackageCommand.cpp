@@ -5,11 +5,15 @@
 #include "packages/PackageJobs.h"
 #include "packages/PackageProgress.h"
 #include "tools/ToolLibrary.h"
+#include "util/Errors.h"
+
+#include <QDir>
 
 int ImportPackageCommand(const QStringList &arguments) {
     QStringList args = arguments;
     int stored = 0;
     QString package;
+    bool libraryOpen = false; // until then an error is the library's, and names it
     try {
         const TLibraryChoice choice = TakeLibraryChoice(args, true);
         if (args.size() != 1) {
@@ -18,6 +22,11 @@ int ImportPackageCommand(const QStringList &arguments) {
         }
         package = args.first();
         TToolLibrary library(choice);
+        if (library.Service().IsReadOnly()) {
+            throw EMxError(Const::Message(Const::ReadOnlyLibraryImport) + u' ' +
+                           QDir::toNativeSeparators(library.DatabaseFile()));
+        }
+        libraryOpen = true;
         PackageJobs::TPackageImport import(library.Service(), package);
         try {
             TSilentProgress progress;
@@ -32,7 +41,7 @@ int ImportPackageCommand(const QStringList &arguments) {
         return 0;
     } catch (const std::exception &error) {
         ToolOut() << "stored " << stored << '\n';
-        PrintFailure(error, package);
+        PrintFailure(error, libraryOpen ? package : QString());
         return 1;
     }
 }

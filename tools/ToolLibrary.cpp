@@ -90,8 +90,11 @@ QTextStream &ToolErr() {
 void PrintFailure(const std::exception &error, const QString &aboutFile) {
     ToolOut().flush();
     QString message = QString::fromUtf8(error.what());
-    if (!aboutFile.isEmpty() && !message.contains(aboutFile) &&
-        !message.contains(QDir::toNativeSeparators(aboutFile))) {
+    // The store's errors name the library themselves.
+    const bool namesItsFile = dynamic_cast<const EDatabaseError *>(&error) != nullptr ||
+                              message.contains(aboutFile) ||
+                              message.contains(QDir::toNativeSeparators(aboutFile));
+    if (!aboutFile.isEmpty() && !namesItsFile) {
         message = aboutFile + QStringLiteral(": ") + message;
     }
     ToolErr() << message << '\n';

@@ -49,5 +49,6 @@ QTextStream &ToolOut();
 QTextStream &ToolErr();
 
 // Prints a failure the way the windows show it (message, then the details) on stderr. A
-// message that does not name the file it is about gets the file in front ("FILE: message").
+// message that does not name the file it is about gets the file in front ("FILE: message");
+// the store's errors (EDatabaseError) name the library themselves.
 void PrintFailure(const std::exception &error, const QString &aboutFile = QString());

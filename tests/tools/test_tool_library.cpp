@@ -107,6 +107,9 @@ void TestToolLibrary::refusesALibraryThatIsNotThere() {
     QVERIFY2(
         run.Err.contains(Const::Message(Const::ToolLibraryMissing).arg(file).section(u'\n', 0, 0)),
         qPrintable(run.Err));
+    // The error is the library's: the package is not put in front of it.
+    QVERIFY2(!run.Err.contains(package) && !run.Err.contains(QStringLiteral("out.eap")),
+             qPrintable(run.Err));
     // Nothing made: no library, no settings, no package.
     QCOMPARE(Entries(app), QStringList());
     QCOMPARE(Entries(home), QStringList());
