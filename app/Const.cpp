@@ -78,6 +78,13 @@ const QHash<int, QString> &Table() {
          QStringLiteral("这次阅读的记录没有全部保存下来（阅读本身和阅读设置不受影响）：\n%1")},
         {ReadCountLine, QStringLiteral("已读%1次")},
         {LastPaceLine, QStringLiteral("上次 %1 字/分钟")},
+        {ToolLibraryMissing,
+         QStringLiteral("文章库 %1 不存在，什么也没有做。\n"
+                        "请用 --app 指明程序目录（其中的 db/Lumo.db 就是文章库），"
+                        "或者加上 --create 在这里新建一个空的文章库。")},
+        {ToolNothingToExport, QStringLiteral("文章库 %1 中没有文章可以导出，没有写文章包 %2。")},
+        {ToolNoSuchBook, QStringLiteral("文章库 %1 中没有书目“%2”，没有写文章包 %3。")},
+        {ToolTwoLibraries, QStringLiteral("只能指定一个文章库：--app 给了 %1 次。")},
     };
     return table;
 }

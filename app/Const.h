@@ -53,6 +53,10 @@ enum MessageKey : int {
     HistorySinceInvalid = 65132,
     HistoryNoRecords = 65133,
     HistoryReadOnly = 65134,
+    ToolLibraryMissing = 65260,
+    ToolNothingToExport = 65261,
+    ToolNoSuchBook = 65262,
+    ToolTwoLibraries = 65263,
 };
 
 // The text of a message; an unknown key gives an empty text.

@@ -5,6 +5,8 @@
 #include "util/ProfileFile.h"
 #include "util/Tools.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -26,11 +28,6 @@ const QString ViewSection = QStringLiteral("View");
 const QString BlockSection = QStringLiteral("Block");
 const QString ReadingSection = QStringLiteral("Reading");
 const QString TreeSection = QStringLiteral("Tree");
-
-// The folder joined with a relative path by a single "/".
-QString InFolder(const QString &folder, const QString &relative) {
-    return folder.endsWith(u'/') ? folder + relative : folder + u'/' + relative;
-}
 
 // Up to eight hexadecimal digits, taken as a 32-bit pattern (so "$FFFFFFFF" is -1).
 bool ParseHex(QStringView digits, int &value) {
@@ -90,9 +87,12 @@ QString ScrambleConfig(const QString &text) {
 
 } // namespace
 
-TGlobalManager::TGlobalManager(const QString &appDir) : FAppDir(appDir) {
+TGlobalManager::TGlobalManager(TAppPlaces places) : FPlaces(std::move(places)) {
     Load();
 }
+
+TGlobalManager::TGlobalManager(const QString &appDir)
+    : TGlobalManager(TAppPlaces::Portable(appDir)) {}
 
 TGlobalManager::~TGlobalManager() {
     try {
@@ -110,7 +110,7 @@ TGlobalManager::~TGlobalManager() {
 }
 
 QString TGlobalManager::ConfigPath() const {
-    return InFolder(FAppDir, QStringLiteral("Config.ini"));
+    return FPlaces.ConfigFile();
 }
 
 void TGlobalManager::Load() {
@@ -134,7 +134,7 @@ void TGlobalManager::Load() {
     ContentMaxWordCount = partLimit >= 1 ? partLimit : 50000;
     ThemeFile = profile.ReadString(ViewSection, QStringLiteral("ThemeFile"), {});
     if (ThemeFile.isEmpty()) {
-        ThemeFile = InFolder(FAppDir, QStringLiteral("themes/xpsilver.sui"));
+        ThemeFile = FPlaces.DefaultThemeFile();
     }
     BlockConfig = ReadConfig(profile, QStringLiteral("BlockConfig"), DefaultBlockConfig);
     FlashConfig = ReadConfig(profile, QStringLiteral("FlashConfig"), DefaultFlashConfig);
@@ -155,6 +155,8 @@ void TGlobalManager::Load() {
 }
 
 void TGlobalManager::Save() {
+    // An installed program's first save makes its configuration folder.
+    QDir().mkpath(FPlaces.ConfigFolder());
     // Every key is set in memory first, so the file is written once.
     TProfileFile profile(ConfigPath());
     profile.WriteString(ViewSection, QStringLiteral("ThemeFile"), ThemeFile);

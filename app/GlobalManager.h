@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/AppPlaces.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,8 +10,9 @@
 // The style handed to every window's theme; the only style there is.
 enum class TUIStyle : unsigned char { FromThemeFile };
 
-// The application's settings, kept in Config.ini in the application folder. One instance,
-// created first in main and destroyed last; every change through a setter is written at once.
+// The application's settings, kept in Config.ini in the configuration folder of the program's
+// places (the application folder of a portable program). One instance, created first in main
+// and destroyed last; every change through a setter is written at once.
 //
 // The file never stops the program: one that cannot be read (a named pipe, no permission)
 // gives the defaults and is never written over; a save that fails (a full disk) leaves the
@@ -19,7 +22,9 @@ class TGlobalManager {
 public:
     using TNotify = std::function<void(const QString &message)>;
 
-    // Loads Config.ini from the given application folder; writes nothing.
+    // Loads Config.ini from the places' configuration folder; writes nothing.
+    explicit TGlobalManager(TAppPlaces places);
+    // The settings of a portable application folder.
     explicit TGlobalManager(const QString &appDir);
     // Writes Config.ini once more; a failure not told before goes to stderr, never thrown.
     ~TGlobalManager();
@@ -67,7 +72,8 @@ public:
     // start, are handed over at once.
     void SetNotify(TNotify notify);
 
-    QString AppDir() const { return FAppDir; }
+    // Where every file of the program lives; the one answer for every caller.
+    const TAppPlaces &Places() const { return FPlaces; }
     QString ConfigPath() const;
 
     static const QString DefaultBlockConfig;
@@ -80,7 +86,7 @@ private:
     void SaveOrTell();
     void Tell(const QString &message);
 
-    QString FAppDir;
+    TAppPlaces FPlaces;
     TNotify FNotify;
     QStringList FUntold; // messages waiting for a notice to be set
     bool FFailureTold = false;

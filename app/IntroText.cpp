@@ -15,7 +15,7 @@ QString IntroductionHtml() {
 <li style="line-height: 135%;">书目树支持勾选整本书或单篇文章，删除、制作文章包和阅读都按勾选进行。</li>
 <li style="line-height: 135%;">文章编辑页提供剪切、复制、粘贴、恢复、换行显示切换、去掉空行和字数统计。</li>
 <li style="line-height: 135%;">超过设定字数的文章保存前会提示，建议分篇保存。</li>
-<li style="line-height: 135%;">界面风格保存在程序目录的 themes 文件夹中，可以随时更换。</li>
+<li style="line-height: 135%;">界面风格文件在 themes 文件夹中，可以随时更换；各文件放在哪里，见帮助中的“设置、文章库与备份”。</li>
 </ul>
 <p style="line-height: 135%; text-indent: 28px;" class="quiet">祝您阅读愉快，日有所进！</p>
 )");

@@ -126,12 +126,16 @@ void TMainForm::FormCreate() {
     // stay in memory and the user is told once, in a notice box.
     FSettings.SetNotify([this](const QString &message) { MessageBox::Notice(this, message); });
     FSettings.SetAppPath(QCoreApplication::applicationFilePath());
+    if (FSettings.Places().IsInstalled()) {
+        // The place for the user's own themes, beside the shipped ones.
+        QDir().mkpath(FSettings.Places().UserThemeFolder());
+    }
     FBlockService = CreateBlockService();
     StartUpdateCheck();
 }
 
 IBlockServicePtr TMainForm::CreateBlockService() {
-    const QString databasePath = DatabasePath(FSettings.AppDir());
+    const QString databasePath = FSettings.Places().DatabaseFile();
     try {
         CreateDatabaseIfMissing(databasePath);
     } catch (const EMxError &error) {
@@ -182,7 +186,8 @@ void TMainForm::FormShow() {
     RzStatusPane1->setText(DateText(FClock()));
     RzCheckTree1->setFocus();
 
-    const QString sitesPage = FSettings.AppDir() + QStringLiteral("/help/sites.html");
+    const QString sitesPage =
+        PathInFolder(FSettings.Places().HelpFolder(), QStringLiteral("sites.html"));
     if (QFileInfo::exists(sitesPage)) {
         WebBrowser1->setSource(QUrl::fromLocalFile(sitesPage));
     }
@@ -205,7 +210,7 @@ void TMainForm::ShowReadOnlyLibrary() {
     EdtTitle->setReadOnly(true);
     EdtAuthor->setReadOnly(true);
     MmText->setReadOnly(true);
-    const QString path = QFileInfo(DatabasePath(FSettings.AppDir())).absoluteFilePath();
+    const QString path = QFileInfo(FSettings.Places().DatabaseFile()).absoluteFilePath();
     MessageBox::Notice(this,
                        Const::Message(Const::ReadOnlyLibrary, QDir::toNativeSeparators(path)));
 }

@@ -45,8 +45,8 @@ void TMainForm::RzBmpButton1Click(const QObject *sender) {
     };
     std::exception_ptr failure;
     try {
-        ReadingLaunch::Run(FSettings.AppDir(), method, articles, FSettings, qApp, screen(),
-                           logSource);
+        ReadingLaunch::Run(FSettings.Places().ModuleFolder(), method, articles, FSettings, qApp,
+                           screen(), logSource);
     } catch (...) {
         failure = std::current_exception();
     }

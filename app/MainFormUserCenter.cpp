@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString HelpPage = QStringLiteral("help/index.html");
+const QString HelpPage = QStringLiteral("index.html");
 
 // Turns a left click on a widget into a call; the widget owns the filter.
 class TClickFilter : public QObject {
@@ -71,7 +71,7 @@ void TMainForm::ConnectUserCenter() {
 }
 
 void TMainForm::ShowHelpDocExecute() {
-    WebPage::Open(QUrl::fromLocalFile(FSettings.AppDir() + QLatin1Char('/') + HelpPage));
+    WebPage::Open(QUrl::fromLocalFile(PathInFolder(FSettings.Places().HelpFolder(), HelpPage)));
 }
 
 void TMainForm::Image1Click() {
@@ -90,7 +90,7 @@ void TMainForm::ComprehensionCheckToggled(bool on) {
 
 void TMainForm::SelectThemeExecute() {
     const QString path = FileDialog::GetOpenFileName(
-        this, QStringLiteral("选择一个样式文件"), FSettings.AppDir() + QStringLiteral("/themes"),
+        this, QStringLiteral("选择一个样式文件"), FSettings.Places().ThemeChoiceFolder(),
         QStringLiteral("sui|*.sui"), QStringLiteral("sui"));
     // A cancel, or a file that is not a theme, changes nothing and shows nothing.
     if (path.isEmpty() || !ThemeManager::ApplyThemeFile(this, path)) {

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace {
 
 const QString InfoCaption = QStringLiteral("信息");
@@ -71,6 +73,7 @@ void Notice(QWidget *parent, const QString &text) {
     if (TMessageBoxHook::Record({TMessageBoxHook::TKind::Notice, text, {}})) {
         return;
     }
+    EchoToStandardError(InfoCaption, text);
     QMessageBox box(QMessageBox::Information, InfoCaption, text, QMessageBox::NoButton, parent);
     PrepareBox(box);
     QPushButton *ok = box.addButton(OkText, QMessageBox::AcceptRole);
@@ -88,6 +91,7 @@ bool Choose(QWidget *parent, const QString &text, const QString &yes, const QStr
             TMessageBoxHook::Answer({TMessageBoxHook::TKind::Question, text, {}})) {
         return *answer;
     }
+    EchoToStandardError(InfoCaption, text);
     QMessageBox box(QMessageBox::Information, InfoCaption, text, QMessageBox::NoButton, parent);
     PrepareBox(box);
     QPushButton *yesButton = box.addButton(yes, QMessageBox::AcceptRole);
@@ -102,8 +106,22 @@ void Error(QWidget *parent, const QString &text, const QString &details) {
     if (TMessageBoxHook::Record({TMessageBoxHook::TKind::Error, text, details})) {
         return;
     }
+    EchoToStandardError(ErrorCaption,
+                        details.isEmpty() ? text : text + QStringLiteral(" | ") + details);
     TErrorDialog dialog(parent, text, details);
     dialog.exec();
+}
+
+void EchoToStandardError(const QString &title, const QString &text) {
+    QString line = QStringLiteral("mxreader: %1: %2").arg(title, text);
+    // One line whatever the text holds.
+    for (QChar &c : line) {
+        if (c == u'\n' || c == u'\r') {
+            c = u' ';
+        }
+    }
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
 }
 
 } // namespace MessageBox

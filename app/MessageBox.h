@@ -26,6 +26,10 @@ bool Choose(QWidget *parent, const QString &text, const QString &yes, const QStr
 // "确定".
 void Error(QWidget *parent, const QString &text, const QString &details = QString());
 
+// Writes a box that is being shown to stderr as one line, "mxreader: <title>: <text>", so that
+// a script running the program can tell whether any box came up. Every box calls it.
+void EchoToStandardError(const QString &title, const QString &text);
+
 } // namespace MessageBox
 
 // What a message box was asked to show, as its test hook records it.

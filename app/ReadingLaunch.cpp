@@ -83,14 +83,14 @@ TArticleDTOList BuildArticleList(IBlockService &service, const QList<TArticle *>
     return articles;
 }
 
-QString ModuleBasePath(const QString &appDir, const TMethod &method) {
-    return QDir(appDir).absoluteFilePath(QString::fromLatin1(method.ModuleBaseName));
+QString ModuleBasePath(const QString &moduleDir, const TMethod &method) {
+    return QDir(moduleDir).absoluteFilePath(QString::fromLatin1(method.ModuleBaseName));
 }
 
-TOutcome Run(const QString &appDir, const TMethod &method, const TArticleDTOList &articles,
+TOutcome Run(const QString &moduleDir, const TMethod &method, const TArticleDTOList &articles,
              TGlobalManager &settings, QApplication *application, QScreen *screen,
              const TReadingLogSource &logSource) {
-    QLibrary module(ModuleBasePath(appDir, method));
+    QLibrary module(ModuleBasePath(moduleDir, method));
     if (!module.load()) {
         return TOutcome::NoModule;
     }

@@ -16,7 +16,7 @@ class TArticle;
 class TGlobalManager;
 
 // The reading launch: hands the open article and the ticked ones to a reader module, loaded
-// from the application folder for this one reading, and stores the configuration that the
+// from the program's module folder for this one reading, and stores the configuration that the
 // module hands back.
 namespace ReadingLaunch {
 
@@ -41,8 +41,8 @@ QList<TArticle *> ArticlesOfReading(TArticle &selected, const QList<TArticle *> 
 // of the service passes.
 TArticleDTOList BuildArticleList(IBlockService &service, const QList<TArticle *> &records);
 
-// The absolute base path that finds the method's module in the application folder.
-QString ModuleBasePath(const QString &appDir, const TMethod &method);
+// The absolute base path that finds the method's module in the module folder.
+QString ModuleBasePath(const QString &moduleDir, const TMethod &method);
 
 enum class TOutcome {
     NoModule,     // the file is missing or does not load: nothing happened at all
@@ -61,7 +61,7 @@ using TReadingLogSource = std::function<IReadingLog *()>;
 // it sees only the calls of the contract. An error of the module releases the reference,
 // unloads the module, stores nothing and is raised again as EReaderModuleError, made by the
 // host so that it outlives the module's code.
-TOutcome Run(const QString &appDir, const TMethod &method, const TArticleDTOList &articles,
+TOutcome Run(const QString &moduleDir, const TMethod &method, const TArticleDTOList &articles,
              TGlobalManager &settings, QApplication *application, QScreen *screen,
              const TReadingLogSource &logSource = {});
 

@@ -10,9 +10,7 @@
 #include "app/ThemeManager.h"
 #include "update/UpdateListAddress.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -20,15 +18,6 @@
 #include <exception>
 
 namespace {
-
-// The folder of the running executable, known before the application object exists.
-QString ExecutableFolder(const char *argv0) {
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (!self.isEmpty()) {
-        return QFileInfo(self).absolutePath();
-    }
-    return QFileInfo(QString::fromLocal8Bit(argv0)).absoluteDir().absolutePath();
-}
 
 // Qt's own dialog texts (file dialogs, standard buttons) in Chinese, when the translation
 // is installed.
@@ -46,7 +35,9 @@ int main(int argc, char *argv[]) {
     QElapsedTimer startClock;
     startClock.start();
 
-    TGlobalManager settings(ExecutableFolder(argv[0]));
+    // Portable beside the executable, or installed with the user's files in the XDG folders;
+    // known before the application object exists.
+    TGlobalManager settings(TAppPlaces::OfRunningProgram());
 
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("mxreader"));

@@ -2,6 +2,7 @@
 
 #include "search/TextFold.h"
 #include "store/SqliteFailure.h"
+#include "util/AppPlaces.h"
 #include "util/Errors.h"
 
 #include <QDir>
@@ -152,7 +153,7 @@ const QStringList &SearchIndexStatements() {
 }
 
 QString DatabasePath(const QString &appDir) {
-    return appDir + QStringLiteral("/db/Lumo.db");
+    return TAppPlaces::Portable(appDir).DatabaseFile();
 }
 
 void CreateDatabaseIfMissing(const QString &databasePath) {

@@ -10,7 +10,8 @@
 // library that can be written, and part of a new library's schema.
 const QStringList &UpgradeStatements();
 
-// Where the library lies in an application folder: db/Lumo.db.
+// Where the library lies in a portable application folder: db/Lumo.db (TAppPlaces answers for
+// both ways the program lives).
 QString DatabasePath(const QString &appDir);
 
 // Creates the database file with its table and indexes when the file is missing or empty

@@ -304,7 +304,7 @@ void TFileLoaderForm::suiButton2Click() {
         QCoreApplication::processEvents();
     };
 
-    TTextImportRun run(*FBlockService, FSettings.AppDir());
+    TTextImportRun run(*FBlockService, FSettings.Places().ModuleFolder());
     run.SetEncoding(ImportEncodingByName(CbxEncoding->currentText()).value_or(QString()));
     TImportResult result;
     try {

@@ -4,8 +4,8 @@
 
 #include <exception>
 
-TProseFeedModule::TProseFeedModule(const QString &appDir)
-    : FLibrary(appDir + u'/' + QLatin1String(ProseFeedModuleName)) {
+TProseFeedModule::TProseFeedModule(const QString &moduleDir)
+    : FLibrary(moduleDir + u'/' + QLatin1String(ProseFeedModuleName)) {
     if (!FLibrary.load()) {
         throw ENoTextLoader(FLibrary.errorString());
     }

@@ -9,11 +9,11 @@
 // program holds. Destroying it releases the loader and unloads the module.
 class TProseFeedModule {
 public:
-    // Loads the module from the application folder and gets its loader. Raises
+    // Loads the module from the program's module folder and gets its loader. Raises
     // ENoTextLoader when the module is missing, cannot be loaded, has no GetInstance or gives
     // no loader; an error out of GetInstance itself is raised again as an EMxError with its
     // message, after the unload.
-    explicit TProseFeedModule(const QString &appDir);
+    explicit TProseFeedModule(const QString &moduleDir);
     ~TProseFeedModule();
 
     TProseFeedModule(const TProseFeedModule &) = delete;

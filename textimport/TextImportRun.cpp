@@ -64,8 +64,8 @@ bool ChooseEncoding(IProseFeed &loader, const QString &name) {
 
 } // namespace
 
-TTextImportRun::TTextImportRun(IBlockService &service, QString appDir)
-    : FService(service), FAppDir(std::move(appDir)) {}
+TTextImportRun::TTextImportRun(IBlockService &service, QString moduleDir)
+    : FService(service), FModuleDir(std::move(moduleDir)) {}
 
 TImportResult TTextImportRun::Run(const QString &folderText, const TImportHooks &hooks) {
     return RunOnFolder(PathBytes(folderText.trimmed()), hooks);
@@ -93,7 +93,7 @@ TImportResult TTextImportRun::RunOnFolder(const QByteArray &folderBytes,
 
     std::unique_ptr<TProseFeedModule> module;
     try {
-        module = std::make_unique<TProseFeedModule>(FAppDir);
+        module = std::make_unique<TProseFeedModule>(FModuleDir);
     } catch (const ENoTextLoader &error) {
         result.Outcome = TImportOutcome::NoLoader;
         result.Detail = error.Message();

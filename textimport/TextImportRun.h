@@ -61,13 +61,13 @@ struct TImportResult {
 };
 
 // The batch import of every txt file (any letter case) below a folder into one book, through
-// the text-loader module of the application folder. The files are read on one thread of
+// the text-loader module of the program's module folder. The files are read on one thread of
 // the run's own, ahead of the storing (TFileReadAhead), while the caller's thread stores
 // them through the article service and handles its events; a file that fails is reported
 // and the run goes on.
 class TTextImportRun {
 public:
-    TTextImportRun(IBlockService &service, QString appDir);
+    TTextImportRun(IBlockService &service, QString moduleDir);
 
     // The encoding of every file of the next runs: one of ProseFeedEncodings, or empty (the
     // default) to find each file's encoding from its bytes.
@@ -86,7 +86,7 @@ private:
                    const TImportHooks &hooks, TImportedFile &file);
 
     IBlockService &FService;
-    QString FAppDir;
+    QString FModuleDir;
     QString FEncoding;
 };
 

@@ -1,4 +1,4 @@
-// mxtool history --app DIR [--csv] [--since YYYY-MM-DD]: the training record of a library,
+// mxtool history [--app DIR] [--csv] [--since YYYY-MM-DD]: the training record of a library,
 // newest first, as the tab-separated lines of a reading each or as the CSV file that the
 // 阅读记录 window exports.
 #include "app/Const.h"
@@ -13,10 +13,12 @@ int HistoryCommand(const QStringList &arguments) {
     const QStringList apps = TakeOption(args, QStringLiteral("--app"));
     const QStringList sinces = TakeOption(args, QStringLiteral("--since"));
     const bool csv = args.removeAll(QStringLiteral("--csv")) > 0;
-    if (apps.size() != 1 || sinces.size() > 1 || !args.isEmpty()) {
-        ToolErr() << "usage: mxtool history --app DIR [--csv] [--since YYYY-MM-DD]\n";
+    if (apps.size() > 1 || sinces.size() > 1 || !args.isEmpty()) {
+        ToolErr() << "usage: mxtool history [--app DIR] [--csv] [--since YYYY-MM-DD]\n";
         return 2;
     }
+    // Reading the record never makes a library.
+    const TLibraryChoice choice{apps.value(0), false};
     QDateTime since;
     if (!sinces.isEmpty()) {
         const QDate day = QDate::fromString(sinces.first(), QStringLiteral("yyyy-MM-dd"));
@@ -27,7 +29,7 @@ int HistoryCommand(const QStringList &arguments) {
         since = day.startOfDay();
     }
     try {
-        TToolLibrary library(apps.first());
+        TToolLibrary library(choice);
         const QList<TReadingRecord> records = library.Service().GetReadingRecords(since);
         if (csv) {
             ToolOut().flush();

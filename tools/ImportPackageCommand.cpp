@@ -1,22 +1,33 @@
-// mxtool eap-import FILE.eap --app DIR: unpacks a package into the library of an
+// mxtool eap-import FILE.eap [--app DIR] [--create]: unpacks a package into the library of an
 // application folder with the import window's code; prints the count stored and the
 // message the window would show.
 #include "app/Const.h"
 #include "packages/PackageJobs.h"
 #include "packages/PackageProgress.h"
 #include "tools/ToolLibrary.h"
+#include "util/Errors.h"
+
+#include <QDir>
 
 int ImportPackageCommand(const QStringList &arguments) {
     QStringList args = arguments;
-    const QStringList appDirs = TakeOption(args, QStringLiteral("--app"));
-    if (args.size() != 1 || appDirs.size() != 1) {
-        ToolErr() << "usage: mxtool eap-import FILE.eap --app DIR\n";
-        return 2;
-    }
     int stored = 0;
+    QString package;
+    bool libraryOpen = false; // until then an error is the library's, and names it
     try {
-        TToolLibrary library(appDirs.first());
-        PackageJobs::TPackageImport import(library.Service(), args.first());
+        const TLibraryChoice choice = TakeLibraryChoice(args, true);
+        if (args.size() != 1) {
+            ToolErr() << "usage: mxtool eap-import FILE.eap [--app DIR] [--create]\n";
+            return 2;
+        }
+        package = args.first();
+        TToolLibrary library(choice);
+        if (library.Service().IsReadOnly()) {
+            throw EMxError(Const::Message(Const::ReadOnlyLibraryImport) + u' ' +
+                           QDir::toNativeSeparators(library.DatabaseFile()));
+        }
+        libraryOpen = true;
+        PackageJobs::TPackageImport import(library.Service(), package);
         try {
             TSilentProgress progress;
             import.Run(progress);
@@ -30,7 +41,7 @@ int ImportPackageCommand(const QStringList &arguments) {
         return 0;
     } catch (const std::exception &error) {
         ToolOut() << "stored " << stored << '\n';
-        PrintFailure(error);
+        PrintFailure(error, libraryOpen ? package : QString());
         return 1;
     }
 }

@@ -1,4 +1,5 @@
-// mxtool import-texts FOLDER --book NAME --app DIR [--encoding NAME]: the batch text import
+// mxtool import-texts FOLDER --book NAME [--app DIR] [--create] [--encoding NAME]: the batch
+// text import
 // of the window, through the same run and the same text-loader module, one line per text file
 // with the encoding it was read in.
 #include "tools/ToolCommands.h"
@@ -8,6 +9,8 @@
 #include "tools/ToolLibrary.h"
 #include "util/Errors.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 #include <exception>
@@ -16,7 +19,8 @@
 namespace {
 
 int Usage(QTextStream &err) {
-    err << "usage: mxtool import-texts FOLDER --book NAME --app DIR [--encoding NAME]\n";
+    err << "usage: mxtool import-texts FOLDER --book NAME [--app DIR] [--create] "
+           "[--encoding NAME]\n";
     return 2;
 }
 
@@ -40,14 +44,20 @@ int RunImportTexts(const QStringList &args) {
     QTextStream err(stderr);
     QByteArray folder;
     QString book;
-    QString appDir;
+    TLibraryChoice library;
+    bool haveApp = false;
     QString encoding; // empty: found from each file's bytes
     bool haveBook = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
-        if ((arg == u"--book" || arg == u"--app") && i + 1 < args.size()) {
-            (arg == u"--book" ? book : appDir) = args.at(++i);
-            haveBook = haveBook || arg == u"--book";
+        if (arg == u"--book" && i + 1 < args.size()) {
+            book = args.at(++i);
+            haveBook = true;
+        } else if (arg == u"--app" && !haveApp && i + 1 < args.size()) {
+            library.AppDir = args.at(++i);
+            haveApp = true;
+        } else if (arg == u"--create") {
+            library.Create = true;
         } else if (arg == u"--encoding" && i + 1 < args.size()) {
             const std::optional<QString> known = ImportEncodingByName(args.at(++i));
             if (!known) {
@@ -60,13 +70,13 @@ int RunImportTexts(const QStringList &args) {
             return Usage(err);
         }
     }
-    if (folder.isNull() || !haveBook || appDir.isEmpty()) {
+    if (folder.isNull() || !haveBook || (haveApp && library.AppDir.isEmpty())) {
         return Usage(err);
     }
 
     try {
-        TToolLibrary library(appDir);
-        TTextImportRun run(library.Service(), library.AppDir());
+        TToolLibrary opened(library);
+        TTextImportRun run(opened.Service(), opened.ModuleFolder());
         run.SetEncoding(encoding);
 
         TImportHooks hooks;
@@ -85,13 +95,14 @@ int RunImportTexts(const QStringList &args) {
         const TImportResult result = run.RunOnFolder(folder, hooks);
         switch (result.Outcome) {
         case TImportOutcome::PathNotFound:
-            err << Const::Message(Const::PathNotFound) << '\n';
+            err << Const::Message(Const::PathNotFound) << ' ' << QFile::decodeName(folder) << '\n';
             return 1;
         case TImportOutcome::EmptyBookName:
             err << Const::Message(Const::EmptyBookName) << '\n';
             return 1;
         case TImportOutcome::ReadOnlyLibrary:
-            err << Const::Message(Const::ReadOnlyNoImport) << '\n';
+            err << Const::Message(Const::ReadOnlyNoImport) << ' '
+                << QDir::toNativeSeparators(opened.DatabaseFile()) << '\n';
             return 1;
         case TImportOutcome::NoLoader:
             err << Const::Message(Const::TextLoaderMissing) << '\n' << result.Detail << '\n';

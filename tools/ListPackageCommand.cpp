@@ -21,7 +21,7 @@ int ListPackageCommand(const QStringList &args) {
         ToolOut().flush();
         return 0;
     } catch (const std::exception &error) {
-        PrintFailure(error);
+        PrintFailure(error, args.first());
         return 1;
     }
 }

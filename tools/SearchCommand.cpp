@@ -1,4 +1,4 @@
-// mxtool search QUERY --app DIR [--scope all|title|author|text] [--limit N]: finds articles
+// mxtool search QUERY [--app DIR] [--scope all|title|author|text] [--limit N]: finds articles
 // of the library of an application folder as the window's search box does; prints one hit a
 // line (id, book, title, snippet, separated by tabs) and the total on stderr.
 #include "tools/ToolLibrary.h"
@@ -36,14 +36,15 @@ int SearchCommand(const QStringList &arguments) {
     bool limitValid = true;
     const int limit = limits.isEmpty() ? -1 : limits.last().toInt(&limitValid);
     const QString scopeName = scopes.isEmpty() ? QStringLiteral("all") : scopes.last();
-    if (args.size() != 1 || appDirs.size() != 1 || !ScopeNames().contains(scopeName) ||
+    if (args.size() != 1 || appDirs.size() > 1 || !ScopeNames().contains(scopeName) ||
         !limitValid || (!limits.isEmpty() && limit < 0)) {
-        ToolErr() << "usage: mxtool search QUERY --app DIR [--scope all|title|author|text] "
+        ToolErr() << "usage: mxtool search QUERY [--app DIR] [--scope all|title|author|text] "
                      "[--limit N]\n";
         return 2;
     }
     try {
-        TToolLibrary library(appDirs.first());
+        // Searching never makes a library.
+        TToolLibrary library(TLibraryChoice{appDirs.value(0), false});
         IBlockService &service = library.Service();
         if (service.SearchIndexMissing()) {
             ToolErr() << "正在建立检索索引……\n";

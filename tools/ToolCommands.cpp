@@ -11,16 +11,17 @@ int SearchCommand(const QStringList &args);
 
 const TToolCommand ToolCommands[] = {
     {"help", "help", nullptr},
-    {"import-texts", "import-texts FOLDER --book NAME --app DIR [--encoding NAME]", RunImportTexts},
+    {"import-texts", "import-texts FOLDER --book NAME [--app DIR] [--create] [--encoding NAME]",
+     RunImportTexts},
     {"eap-list", "eap-list FILE.eap", &ListPackageCommand},
-    {"eap-export", "eap-export OUT.eap --app DIR [--book NAME]...", &ExportPackageCommand},
-    {"eap-import", "eap-import FILE.eap --app DIR", &ImportPackageCommand},
-    {"search", "search QUERY --app DIR [--scope all|title|author|text] [--limit N]",
+    {"eap-export", "eap-export OUT.eap [--app DIR] [--book NAME]...", &ExportPackageCommand},
+    {"eap-import", "eap-import FILE.eap [--app DIR] [--create]", &ImportPackageCommand},
+    {"search", "search QUERY [--app DIR] [--scope all|title|author|text] [--limit N]",
      &SearchCommand},
     {"pace",
      "pace FILE --method line|follow --cpm N [--words N --lines N --width CHARS --by-chars]",
      RunPaceCommand},
-    {"history", "history --app DIR [--csv] [--since YYYY-MM-DD]", &HistoryCommand},
+    {"history", "history [--app DIR] [--csv] [--since YYYY-MM-DD]", &HistoryCommand},
 };
 
 const int ToolCommandCount = static_cast<int>(sizeof(ToolCommands) / sizeof(ToolCommands[0]));

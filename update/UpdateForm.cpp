@@ -48,7 +48,10 @@ TUpdateForm::TUpdateForm(const TGlobalManager &settings, const QString &listAddr
 TUpdateForm::~TUpdateForm() = default;
 
 bool TUpdateForm::CheckUpdate() {
-    const QString localPath = UpdatePaths::LocalListPath(FSettings.AppDir(), FListAddress);
+    // An installed program keeps the list in its cache folder, made at the first check.
+    QDir().mkpath(FSettings.Places().DownloadFolder());
+    const QString localPath =
+        UpdatePaths::LocalListPath(FSettings.Places().DownloadFolder(), FListAddress);
     if (!DownloadFile(FListAddress, localPath)) {
         return false;
     }
@@ -130,6 +133,7 @@ bool TUpdateForm::AskToUpdate() {
             TMessageBoxHook::Answer({TMessageBoxHook::TKind::Question, PromptText, {}})) {
         return *answer;
     }
+    MessageBox::EchoToStandardError(PromptCaption, PromptText);
     QMessageBox box(QMessageBox::Information, PromptCaption, PromptText, QMessageBox::NoButton,
                     this);
     box.setObjectName(QStringLiteral("suiMessageDialog1"));
@@ -152,7 +156,7 @@ void TUpdateForm::OfferUpdate() {
     if (!AskToUpdate()) {
         return;
     }
-    const QString updater = UpdatePaths::UpdaterPath(FSettings.AppDir());
+    const QString updater = FSettings.Places().UpdaterFile();
     if (!RunAndWait(updater, QStringLiteral("open"))) {
         // Not waited for, and its outcome not looked at.
         QProcess::startDetached(updater, {});

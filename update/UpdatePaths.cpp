@@ -1,5 +1,6 @@
 #include "update/UpdatePaths.h"
 
+#include "util/AppPlaces.h"
 #include "util/Tools.h"
 
 #include <QUrl>
@@ -14,16 +15,16 @@ QString InFolder(const QString &folder, const QString &name) {
 
 namespace UpdatePaths {
 
-QString LocalListPath(const QString &appDir, const QString &listAddress) {
+QString LocalListPath(const QString &folder, const QString &listAddress) {
     QString name = ExtractUrlFileName(QUrl(listAddress).path());
     if (name.isEmpty() || name == u"." || name == u"..") {
         name = QStringLiteral("patch.xml");
     }
-    return InFolder(appDir, name);
+    return InFolder(folder, name);
 }
 
 QString UpdaterPath(const QString &appDir) {
-    return InFolder(appDir, QString::fromLatin1(UpdaterName));
+    return TAppPlaces::Portable(appDir).UpdaterFile();
 }
 
 } // namespace UpdatePaths

@@ -15,7 +15,10 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "usage: AutoPatch [open]\n");
         return 2;
     }
-    TUpdaterWindow window(QApplication::applicationDirPath(),
+    // Beside the program in its application folder, or in libexec/mxreader/ of an installed
+    // tree, whose program is bin/mxreader.
+    TUpdaterWindow window(TAppPlaces::OfUpdaterFolder(QApplication::applicationDirPath(),
+                                                      TPlacesEnvironment::Current()),
                           QUrl(QString::fromUtf8(Addresses::DownloadPage)));
     window.show();
     return QApplication::exec();

@@ -9,6 +9,9 @@
 #include <QVBoxLayout>
 
 TUpdaterWindow::TUpdaterWindow(const QString &appDir, const QUrl &downloadPage, TOpenUrl openUrl)
+    : TUpdaterWindow(TAppPlaces::Portable(appDir), downloadPage, std::move(openUrl)) {}
+
+TUpdaterWindow::TUpdaterWindow(const TAppPlaces &places, const QUrl &downloadPage, TOpenUrl openUrl)
     : FDownloadPage(downloadPage), FOpenUrl(std::move(openUrl)) {
     if (!FOpenUrl) {
         FOpenUrl = [](const QUrl &url) {
@@ -18,14 +21,13 @@ TUpdaterWindow::TUpdaterWindow(const QString &appDir, const QUrl &downloadPage, 
     setObjectName(QStringLiteral("UpdaterWindow"));
     setWindowTitle(QStringLiteral("明心轩阅读器升级"));
 
-    const int installed = InstalledRelease(appDir);
+    const int installed = InstalledRelease(places);
     const QString release =
         installed > 0 ? QStringLiteral("%1，将升级到 %2").arg(installed).arg(installed + 1)
                       : QStringLiteral("未知");
     Details = new QLabel(QStringLiteral("将要升级的程序：%1\n已安装的版本：%2\n\n"
                                         "新版本的安装包请从下载页面获取：\n%3")
-                             .arg(QDir(appDir).filePath(QStringLiteral("mxreader")), release,
-                                  downloadPage.toString()),
+                             .arg(places.ProgramFile(), release, downloadPage.toString()),
                          this);
     Details->setTextFormat(Qt::PlainText);
     Details->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -44,8 +46,11 @@ TUpdaterWindow::TUpdaterWindow(const QString &appDir, const QUrl &downloadPage, 
 }
 
 int TUpdaterWindow::InstalledRelease(const QString &appDir) {
-    const QSettings config(QDir(appDir).filePath(QStringLiteral("Config.ini")),
-                           QSettings::IniFormat);
+    return InstalledRelease(TAppPlaces::Portable(appDir));
+}
+
+int TUpdaterWindow::InstalledRelease(const TAppPlaces &places) {
+    const QSettings config(places.ConfigFile(), QSettings::IniFormat);
     bool ok = false;
     const int release =
         config.value(QStringLiteral("Main/AppVersion")).toString().trimmed().toInt(&ok);

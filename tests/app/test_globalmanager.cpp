@@ -80,6 +80,7 @@ class TestGlobalManager : public QObject {
 private slots:
     void DefaultsWithoutAFile();
     void WritesAFileFromNothing();
+    void InstalledSettingsLiveInTheConfigFolder();
     void HandEditedFileSurvivesASave();
     void WholeNumbers_data();
     void WholeNumbers();
@@ -147,6 +148,30 @@ void TestGlobalManager::WritesAFileFromNothing() {
     QCOMPARE(masked, expected);
     QCOMPARE(configs.value("BlockConfig"), DefaultBlockBytes);
     QCOMPARE(configs.value("FlashConfig"), DefaultFlashBytes);
+}
+
+void TestGlobalManager::InstalledSettingsLiveInTheConfigFolder() {
+    // An installed program: the executable in a tree of its own, the user's home elsewhere.
+    TempAppFolder tree;
+    const QString program = tree.FilePath(QStringLiteral("usr/bin"));
+    QVERIFY(QDir().mkpath(program));
+    const TAppPlaces places = TAppPlaces::OfProgramFolder(
+        program, TPlacesEnvironment{tree.FilePath(QStringLiteral("home")), {}, {}, {}});
+    const QString config = tree.FilePath(QStringLiteral("home/.config/mxreader/Config.ini"));
+    {
+        TGlobalManager settings(places);
+        QCOMPARE(settings.ConfigPath(), config);
+        QCOMPARE(settings.ThemeFile,
+                 tree.FilePath(QStringLiteral("usr/share/mxreader/themes/xpsilver.sui")));
+        // Loading makes no folder.
+        QVERIFY(!tree.Exists(QStringLiteral("home")));
+        // The first save makes the configuration folder.
+        settings.SetAppPath(program + QStringLiteral("/mxreader"));
+        QVERIFY(QFileInfo::exists(config));
+    }
+    TGlobalManager again(places);
+    QCOMPARE(again.AppPath, program + QStringLiteral("/mxreader"));
+    QCOMPARE(QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestGlobalManager::HandEditedFileSurvivesASave() {

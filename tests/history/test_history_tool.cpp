@@ -111,8 +111,8 @@ void TestHistoryTool::refusesWhatItCannotRead_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     const QString usage =
-        QStringLiteral("usage: mxtool history --app DIR [--csv] [--since YYYY-MM-DD]\n");
-    QTest::newRow("no library") << QStringList{} << usage;
+        QStringLiteral("usage: mxtool history [--app DIR] [--csv] [--since YYYY-MM-DD]\n");
+    QTest::newRow("two libraries") << QStringList{"--app", "APP", "--app", "APP"} << usage;
     QTest::newRow("an unknown word") << QStringList{"--app", "APP", "--tsv"} << usage;
     QTest::newRow("not a date") << QStringList{"--app", "APP", "--since", "2026-02-30"}
                                 << Const::Message(Const::HistorySinceInvalid, "2026-02-30") + "\n";

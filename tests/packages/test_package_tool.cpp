@@ -93,15 +93,17 @@ void TestPackageTool::failuresExitWithStatusOne_data() {
     QTest::addColumn<QByteArray>("file"); // the package given to the job; none when empty
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<QStringList>("out");
-    QTest::addColumn<QString>("message"); // the first line on stderr
+    // The first line on stderr; PKG stands for the package, LIB for the library file.
+    QTest::addColumn<QString>("message");
 
     TRecord noWordCount = Titled("二");
     noWordCount.Missing = QStringLiteral("Word_Count");
     const QByteArray damaged =
         Zlib(Document(RecordXml(Titled("一")) + RecordXml(noWordCount) + RecordXml(Titled("三"))));
     const QByteArray notZlib = Document(RecordXml(Titled("一")));
-    const QString damagedMessage = Const::Message(Const::DamagedFile);
-    const QString badFormat = Const::Message(Const::BadFileFormat);
+    // Every error names the file it is about.
+    const QString damagedMessage = QStringLiteral("PKG: ") + Const::Message(Const::DamagedFile);
+    const QString badFormat = QStringLiteral("PKG: ") + Const::Message(Const::BadFileFormat);
     const QString firstLine = ListLine("书", "一", "作者", 2);
 
     QTest::newRow("list, damaged after one record")
@@ -109,7 +111,7 @@ void TestPackageTool::failuresExitWithStatusOne_data() {
     QTest::newRow("list, not zlib")
         << "eap-list" << notZlib << QStringList() << QStringList() << badFormat;
     QTest::newRow("list, no such file") << "eap-list" << QByteArray() << QStringList()
-                                        << QStringList() << "No such file or directory";
+                                        << QStringList() << "PKG: No such file or directory";
     QTest::newRow("import, damaged after one record")
         << "eap-import" << damaged << QStringList{"--app"} << QStringList{"stored 1"}
         << damagedMessage;
@@ -117,10 +119,10 @@ void TestPackageTool::failuresExitWithStatusOne_data() {
         << "eap-import" << notZlib << QStringList{"--app"} << QStringList{"stored 0"} << badFormat;
     QTest::newRow("export, nothing in the library")
         << "eap-export" << QByteArray() << QStringList{"--app"} << QStringList()
-        << Const::Message(Const::ChooseArticles);
+        << Const::Message(Const::ToolNothingToExport).arg("LIB", "PKG");
     QTest::newRow("export, no such book")
         << "eap-export" << QByteArray() << QStringList{"--app", "--book", "无此书"} << QStringList()
-        << "no such book: 无此书";
+        << Const::Message(Const::ToolNoSuchBook).arg("LIB", "无此书", "PKG");
 }
 
 void TestPackageTool::failuresExitWithStatusOne() {
@@ -143,6 +145,8 @@ void TestPackageTool::failuresExitWithStatusOne() {
     const TToolRun run = RunTool(args);
     QCOMPARE(run.ExitCode, 1);
     QCOMPARE(run.Out, out);
+    message.replace(QStringLiteral("PKG"), package);
+    message.replace(QStringLiteral("LIB"), store.DatabasePath());
     QCOMPARE(run.Err.section(u'\n', 0, 0), message);
     QCOMPARE(store.RowCount(), out == QStringList{"stored 1"} ? 1 : 0);
     if (job == QStringLiteral("eap-export")) {
