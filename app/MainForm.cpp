@@ -43,9 +43,11 @@ const QString AppTitle = QStringLiteral("明心轩阅读器");
 constexpr QSize DesignSize(927, 594);
 constexpr QSize MinimumSize(200, 50);
 
-// "yyyy年M月d日 dddd": no leading zeros, the full weekday name of the user's locale.
+// "yyyy年M月d日 dddd": no leading zeros and the full weekday name, in Chinese whatever the
+// system's locale ("星期六", never "Saturday" beside the Chinese date).
 QString DateText(const QDate &date) {
-    return QLocale().toString(date, QStringLiteral("yyyy年M月d日 dddd"));
+    return QLocale(QLocale::Chinese, QLocale::China)
+        .toString(date, QStringLiteral("yyyy年M月d日 dddd"));
 }
 
 } // namespace
@@ -91,6 +93,7 @@ void TMainForm::ConnectHandlers() {
     wire(ShowHelpMenu, &QAction::triggered, &TMainForm::ShowHelpMenuExecute);
     wire(ExitAction, &QAction::triggered, &TMainForm::ExitActionExecute);
     ConnectUserCenter();
+    SetUpKeys();
 
     wire(suiButton1, &QPushButton::clicked, &TMainForm::RzBitBtn1Click);
     wire(suiButton2, &QPushButton::clicked, &TMainForm::RzBitBtn3Click);

@@ -65,6 +65,8 @@ public:
     QAction *ShowAddArticleMenu = nullptr;
     QAction *ShowHelpMenu = nullptr;
     QAction *ExitAction = nullptr;
+    QAction *SaveShown = nullptr;  // Ctrl+S: the save button of the page shown
+    QAction *RenameBook = nullptr; // F2: the chosen book's name, ready to be typed over
 
     QMenu *PopupMenu1 = nullptr; // toolbar "添加文章" drop-down
     QMenu *PopupMenu2 = nullptr; // context menu of the tree
@@ -144,6 +146,11 @@ public:
     void RzToolbarButton2Click(); // switch line wrapping
     void RzToolbarButton6Click(); // remove blank lines
     void RzToolbarButton7Click(); // word count
+    // Presses the save button of the page shown: the article, or the book's name.
+    void SaveShownPage();
+    // Shows the chosen book (the selected one, or the book of the selected article) with its
+    // name selected in the name box; Enter then renames it.
+    void RenameBookExecute();
     void ShowAddArticleMenuExecute() {}
     void ShowHelpMenuExecute() {}
     void ExitActionExecute();
@@ -170,6 +177,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Asks about unsaved edits of the shown article before the window closes.
     void closeEvent(QCloseEvent *event) override;
+    // Tab goes round the tree and the fields of the page shown (MainFormKeys.cpp).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void FormCreate();
@@ -191,6 +200,9 @@ private:
     void SetTabOrder();
     void ConnectHandlers();
     void ConnectUserCenter();
+    // The command keys, their names in the tool tips, Enter in the book name
+    // (MainFormKeys.cpp).
+    void SetUpKeys();
 
     // Creates the hidden update window and starts the background update check, when the
     // program has an update list address (UpdateListAddress).
@@ -259,8 +271,9 @@ private:
     void RememberShownArticle();
     // True when title, author or text of the shown article differ from what was shown.
     bool ArticleEdited() const;
-    // Before the shown article is left: asks about unsaved edits and saves them or drops
-    // them. False when the user chose to save and the save did not happen: stay then.
+    // Before the shown article is left: asks about unsaved edits (保存 / 不保存 / 取消) and
+    // saves them or drops them. False when the user cancelled, or chose to save and the save
+    // did not happen: the article stays shown with its edits and the caller stops.
     bool LeaveShownArticle();
 
     // The search box (MainFormSearch.cpp).

@@ -82,7 +82,8 @@ void TMainForm::ImportArticlesExecute() {
     const QString path =
         FileDialog::GetOpenFileName(this, ImportArticles->text(), QString(),
                                     PackageFormat::FileFilter, PackageFormat::Extension);
-    if (path.isEmpty()) {
+    // The import ends in a rebuild of the tree, which leaves the shown article.
+    if (path.isEmpty() || !LeaveShownArticle()) {
         return;
     }
     TZipBreakForm form(FSettings, this);

@@ -64,14 +64,20 @@ bool TMainForm::LeaveShownArticle() {
     if (!ArticleEdited()) {
         return true;
     }
-    if (MessageBox::Ask(this, Const::Message(Const::SaveEditsQuestion))) {
+    switch (MessageBox::AskToSave(this, Const::Message(Const::SaveEditsQuestion))) {
+    case MessageBox::TSaveChoice::Save:
         return SaveShownArticle();
+    case MessageBox::TSaveChoice::Discard:
+        // The page shows the article as it was shown, should it come into sight again.
+        EdtTitle->setText(FShownArticle.Title);
+        EdtAuthor->setText(FShownArticle.Author);
+        MmText->setPlainText(FShownArticle.Text);
+        return true;
+    case MessageBox::TSaveChoice::Cancel:
+        break;
     }
-    // Dropped: the page shows the article as it was shown, should it come into sight again.
-    EdtTitle->setText(FShownArticle.Title);
-    EdtAuthor->setText(FShownArticle.Author);
-    MmText->setPlainText(FShownArticle.Text);
-    return true;
+    // 取消, Esc or the box closed: the article stays with its edits, and nothing goes on.
+    return false;
 }
 
 void TMainForm::closeEvent(QCloseEvent *event) {

@@ -10,7 +10,6 @@
 #include "app/ScrollingText.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,18 +52,6 @@ QAction *MakeAction(QObject *owner, const char *name, const QString &caption,
     }
     return action;
 }
-
-// Swallows the tool-tip requests of a button whose command has no hint: Qt would show the
-// caption in its place, and the button takes the action's texts again at every change.
-class TNoToolTip : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject * /*watched*/, QEvent *event) override {
-        return event->type() == QEvent::ToolTip;
-    }
-};
 
 // A header band over a part of the summary page; the theme draws the band.
 QLabel *MakeHeader(const QString &text, QWidget *parent) {
@@ -194,8 +181,6 @@ void TMainForm::CreateTopBand() {
             button->setFixedWidth(ToolbarButtonWidth);
         }
     }
-    auto *exitButton = RzToolbar1->widgetForAction(ExitAction);
-    exitButton->installEventFilter(new TNoToolTip(exitButton));
     // The face of a drop-down button runs its action, which does nothing; the arrow opens
     // the menu.
     for (auto [action, menu] :

@@ -10,6 +10,7 @@
 #include "app/TreeSort.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,7 +46,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::KeyPress) {
+        // A key with Ctrl or Alt is a command's (Ctrl+N): the page it opens takes the focus.
+        if (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent *>(event)->modifiers() &
+                                                  (Qt::ControlModifier | Qt::AltModifier)) == 0) {
             FActive = true;
             // Over once the key is handled: a command started later moves the focus again.
             QTimer::singleShot(0, this, [this] { FActive = false; });

@@ -6,6 +6,10 @@
 #include <QTreeWidgetItem>
 
 void TMainForm::FileToArticleExecute() {
+    // The import ends in a rebuild of the tree, which leaves the shown article.
+    if (!LeaveShownArticle()) {
+        return;
+    }
     const QTreeWidgetItem *bookNode = ChosenBookNode();
     TFileLoaderForm form(FSettings, this);
     form.SetService(FBlockService);

@@ -129,9 +129,9 @@ void TUpdateForm::RetryAfterError() {
 }
 
 bool TUpdateForm::AskToUpdate() {
-    if (const std::optional<bool> answer =
+    if (const std::optional<TMessageBoxAnswer> answer =
             TMessageBoxHook::Answer({TMessageBoxHook::TKind::Question, PromptText, {}})) {
-        return *answer;
+        return answer->IsYes();
     }
     MessageBox::EchoToStandardError(PromptCaption, PromptText);
     QMessageBox box(QMessageBox::Information, PromptCaption, PromptText, QMessageBox::NoButton,
@@ -143,6 +143,7 @@ bool TUpdateForm::AskToUpdate() {
     QPushButton *cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(cancel);
+    MessageBox::MakeRoomForTitle(box);
     // Centred on the screen: the update window itself is never shown.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         box.adjustSize();

@@ -11,7 +11,10 @@
 #include "util/Errors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -128,6 +131,10 @@ private slots:
     void escapedExceptionIsReported_data();
     void escapedExceptionIsReported();
     void questionHookAnswers();
+    void saveQuestionOnScreen_data();
+    void saveQuestionOnScreen();
+    void boxIsAsWideAsItsTitle_data();
+    void boxIsAsWideAsItsTitle();
     void fileDialogHookAnswers();
     void dialogFilters_data();
     void dialogFilters();
@@ -239,50 +246,60 @@ void TestMainForm::commands_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("keys"); // the shortcut, portable text; empty: none
 
     QTest::newRow("AddArticle") << "AddArticle"
                                 << "添加文章"
-                                << "" << true;
+                                << "添加文章 (Ctrl+N)" << true << "Ctrl+N";
     QTest::newRow("FileToArticle") << "FileToArticle"
                                    << "批量添加文章"
-                                   << "" << true;
+                                   << "批量添加文章 (Ctrl+Shift+I)" << true << "Ctrl+Shift+I";
     QTest::newRow("DeleteArticles") << "DeleteArticles"
                                     << "删除文章"
-                                    << "删除选定的文章" << true;
+                                    << "删除选定的文章 (Del)" << true << "Del";
     QTest::newRow("AddDir") << "AddDir"
                             << "添加书目"
-                            << "向库中添加一个书目" << true;
-    QTest::newRow("ExportArticles") << "ExportArticles"
-                                    << "制作文章包"
-                                    << "将选定的文章压缩到指定的一个文件中" << true;
+                            << "向库中添加一个书目 (Ctrl+Shift+N)" << true << "Ctrl+Shift+N";
+    QTest::newRow("ExportArticles")
+        << "ExportArticles"
+        << "制作文章包"
+        << "将选定的文章压缩到指定的一个文件中 (Ctrl+E)" << true << "Ctrl+E";
     QTest::newRow("ImportArticles") << "ImportArticles"
                                     << "导入文章包"
-                                    << "从文章包中提取文章到库中" << true;
+                                    << "从文章包中提取文章到库中 (Ctrl+I)" << true << "Ctrl+I";
     QTest::newRow("ShowHelpDoc") << "ShowHelpDoc"
                                  << "如何使用"
-                                 << "" << true;
+                                 << "" << true << "";
     QTest::newRow("ShowAboutInfo") << "ShowAboutInfo"
                                    << "关于系统"
-                                   << "" << true;
+                                   << "" << true << "";
     QTest::newRow("SelectTheme") << "SelectTheme"
                                  << "界面风格"
-                                 << "" << true;
+                                 << "" << true << "";
     QTest::newRow("ComprehensionCheckAction")
         << "ComprehensionCheckAction"
         << "阅读后理解测验"
-        << "读完一篇三百字以上的文章后，用五道选词填空题检查理解" << true;
-    QTest::newRow("ShowAddArticleMenu") << "ShowAddArticleMenu"
-                                        << "添加文章"
-                                        << "手工录入文章或者从文件中导入文章" << true;
+        << "读完一篇三百字以上的文章后，用五道选词填空题检查理解" << true << "";
+    QTest::newRow("ShowAddArticleMenu")
+        << "ShowAddArticleMenu"
+        << "添加文章"
+        << "手工录入文章或者从文件中导入文章 (Ctrl+N, Ctrl+Shift+I)" << true << "";
     QTest::newRow("ShowHelpMenu") << "ShowHelpMenu"
                                   << "用户中心"
-                                  << "阅读记录、如何使用、界面风格、关于系统" << true;
-    QTest::newRow("ShowReadingHistory") << "ShowReadingHistory"
-                                        << "阅读记录"
-                                        << "每次阅读的速度、理解成绩和进步曲线 (Ctrl+H)" << true;
+                                  << "阅读记录、如何使用、界面风格、关于系统" << true << "";
+    QTest::newRow("ShowReadingHistory")
+        << "ShowReadingHistory"
+        << "阅读记录"
+        << "每次阅读的速度、理解成绩和进步曲线 (Ctrl+H)" << true << "Ctrl+H";
     QTest::newRow("ExitAction") << "ExitAction"
                                 << "退  出"
-                                << "" << true;
+                                << "退出 (Ctrl+Q)" << true << "Ctrl+Q";
+    QTest::newRow("SaveShown") << "SaveShown"
+                               << "保存"
+                               << "" << true << "Ctrl+S";
+    QTest::newRow("RenameBook") << "RenameBook"
+                                << "修改书名"
+                                << "" << true << "F2";
 }
 
 void TestMainForm::commands() {
@@ -290,6 +307,7 @@ void TestMainForm::commands() {
     QFETCH(QString, caption);
     QFETCH(QString, hint);
     QFETCH(bool, enabled);
+    QFETCH(QString, keys);
 
     TShell shell(*FFolder);
     const auto *action = shell.Form->findChild<QAction *>(name);
@@ -301,12 +319,7 @@ void TestMainForm::commands() {
         QCOMPARE(action->toolTip(), hint);
     }
     QCOMPARE(action->isEnabled(), enabled);
-    // Only the reading record has a key, and its tool tip names it.
-    if (name == QStringLiteral("ShowReadingHistory")) {
-        QCOMPARE(action->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+H"))});
-    } else {
-        QVERIFY(action->shortcuts().isEmpty());
-    }
+    QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), keys);
 }
 
 void TestMainForm::dropDownButtons_data() {
@@ -419,15 +432,26 @@ void TestMainForm::pagesHaveNoTabsAndTheirControls() {
 
 void TestMainForm::datePane_data() {
     QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("locale"); // the user's locale
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Tuesday") << QDate(2008, 11, 25) << "2008年11月25日 星期二";
-    QTest::newRow("no leading zeros") << QDate(2009, 1, 5) << "2009年1月5日 星期一";
+    QTest::newRow("Tuesday") << QDate(2008, 11, 25) << "zh_CN"
+                             << "2008年11月25日 星期二";
+    QTest::newRow("no leading zeros") << QDate(2009, 1, 5) << "zh_CN"
+                                      << "2009年1月5日 星期一";
+    QTest::newRow("English system") << QDate(2026, 12, 12) << "en_US"
+                                    << "2026年12月12日 星期六";
+    QTest::newRow("German system") << QDate(2026, 3, 1) << "de_DE"
+                                   << "2026年3月1日 星期日";
+    QTest::newRow("Taiwan system") << QDate(2026, 12, 12) << "zh_TW"
+                                   << "2026年12月12日 星期六";
 }
 
 void TestMainForm::datePane() {
     QFETCH(QDate, day);
+    QFETCH(QString, locale);
     QFETCH(QString, text);
+    QLocale::setDefault(QLocale(locale)); // cleanup() sets it back
 
     TShell shell(*FFolder, [day] { return day; });
     TMainForm &form = *shell.Form;
@@ -648,6 +672,131 @@ void TestMainForm::questionHookAnswers() {
     }
     QCOMPARE(shown.at(3).Kind, TMessageBoxHook::TKind::Notice);
     QCOMPARE(shown.at(3).Text, QStringLiteral("四"));
+
+    // The three-way question: yes saves, no drops, the cancel (also nothing queued) stays.
+    TMessageBoxHook::ClearShown();
+    TMessageBoxHook::QueueAnswer(true);
+    TMessageBoxHook::QueueAnswer(false);
+    TMessageBoxHook::QueueAnswer(TMessageBoxAnswer::Cancel());
+    QCOMPARE(MessageBox::AskToSave(nullptr, QStringLiteral("五")), MessageBox::TSaveChoice::Save);
+    QCOMPARE(MessageBox::AskToSave(nullptr, QStringLiteral("五")),
+             MessageBox::TSaveChoice::Discard);
+    QCOMPARE(MessageBox::AskToSave(nullptr, QStringLiteral("五")), MessageBox::TSaveChoice::Cancel);
+    QCOMPARE(MessageBox::AskToSave(nullptr, QStringLiteral("五")), MessageBox::TSaveChoice::Cancel);
+    QCOMPARE(TMessageBoxHook::Shown().size(), 4);
+    QCOMPARE(TMessageBoxHook::Shown().at(0).Kind, TMessageBoxHook::TKind::SaveQuestion);
+}
+
+namespace {
+
+// Runs an action on the next modal box once it is open (the real box: no hook installed).
+void OnNextBox(std::function<void(QWidget *)> act) {
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        if (QWidget *box = QApplication::activeModalWidget(); box != nullptr && box->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            act(box);
+        }
+    });
+    poll->start();
+}
+
+QPushButton *ButtonOf(QWidget *box, const QString &text) {
+    const QList<QPushButton *> buttons = box->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestMainForm::saveQuestionOnScreen_data() {
+    QTest::addColumn<QString>("how"); // a button's text, or Esc, Enter, close
+    QTest::addColumn<int>("choice");  // MessageBox::TSaveChoice
+
+    QTest::newRow("保存") << "保存" << int(MessageBox::TSaveChoice::Save);
+    QTest::newRow("不保存") << "不保存" << int(MessageBox::TSaveChoice::Discard);
+    QTest::newRow("取消") << "取消" << int(MessageBox::TSaveChoice::Cancel);
+    QTest::newRow("Esc") << "Esc" << int(MessageBox::TSaveChoice::Cancel);
+    QTest::newRow("the box closed") << "close" << int(MessageBox::TSaveChoice::Cancel);
+    QTest::newRow("Enter saves") << "Enter" << int(MessageBox::TSaveChoice::Save);
+}
+
+void TestMainForm::saveQuestionOnScreen() {
+    QFETCH(QString, how);
+    QFETCH(int, choice);
+    TMessageBoxHook::Uninstall();
+
+    QStringList buttons;
+    QString caption;
+    OnNextBox([&](QWidget *box) {
+        caption = box->windowTitle();
+        for (const QString &text : QStringList{"保存", "不保存", "取消"}) {
+            if (ButtonOf(box, text) != nullptr) {
+                buttons << text;
+            }
+        }
+        if (how == QLatin1String("Esc")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (how == QLatin1String("Enter")) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (how == QLatin1String("close")) {
+            box->close();
+        } else {
+            ButtonOf(box, how)->click();
+        }
+    });
+    const MessageBox::TSaveChoice answer =
+        MessageBox::AskToSave(nullptr, QStringLiteral("文章已修改，是否保存？"));
+    QCOMPARE(int(answer), choice);
+    QCOMPARE(caption, QStringLiteral("信息"));
+    QCOMPARE(buttons, (QStringList{"保存", "不保存", "取消"}));
+}
+
+void TestMainForm::boxIsAsWideAsItsTitle_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("notice") << "notice";
+    QTest::newRow("question") << "question";
+    QTest::newRow("save question") << "save";
+    QTest::newRow("error") << "error";
+}
+
+void TestMainForm::boxIsAsWideAsItsTitle() {
+    QFETCH(QString, kind);
+    TMessageBoxHook::Uninstall();
+    // The window system writes the program's name after the box's own title.
+    const QString name = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(
+        QStringLiteral("明心轩阅读器 · 快速阅读训练与文章库"));
+
+    int boxWidth = 0;
+    int titleWidth = 0;
+    OnNextBox([&](QWidget *box) {
+        const QString shownTitle = box->windowTitle() + QStringLiteral(" \u2014 ") +
+                                   QGuiApplication::applicationDisplayName();
+        boxWidth = box->width();
+        titleWidth = QFontMetrics(box->font()).horizontalAdvance(shownTitle);
+        box->close();
+    });
+    // A short text, so that only the title can make the box wide.
+    if (kind == QLatin1String("notice")) {
+        MessageBox::Notice(nullptr, QStringLiteral("好"));
+    } else if (kind == QLatin1String("question")) {
+        MessageBox::Ask(nullptr, QStringLiteral("好"));
+    } else if (kind == QLatin1String("save")) {
+        MessageBox::AskToSave(nullptr, QStringLiteral("好"));
+    } else {
+        MessageBox::Error(nullptr, QStringLiteral("好"));
+    }
+    QGuiApplication::setApplicationDisplayName(name);
+    QVERIFY(titleWidth > 0);
+    QVERIFY2(boxWidth >= titleWidth,
+             qPrintable(QStringLiteral("%1 < %2").arg(boxWidth).arg(titleWidth)));
 }
 
 void TestMainForm::fileDialogHookAnswers() {
@@ -717,21 +866,21 @@ void TestMainForm::toolbarToolTips_data() {
     QTest::addColumn<QString>("tip"); // empty: no tip at all
 
     QTest::newRow("添加文章") << "ShowAddArticleMenu"
-                              << "手工录入文章或者从文件中导入文章";
+                              << "手工录入文章或者从文件中导入文章 (Ctrl+N, Ctrl+Shift+I)";
     QTest::newRow("删除文章") << "DeleteArticles"
-                              << "删除选定的文章";
+                              << "删除选定的文章 (Del)";
     QTest::newRow("添加书目") << "AddDir"
-                              << "向库中添加一个书目";
+                              << "向库中添加一个书目 (Ctrl+Shift+N)";
     QTest::newRow("制作文章包") << "ExportArticles"
-                                << "将选定的文章压缩到指定的一个文件中";
+                                << "将选定的文章压缩到指定的一个文件中 (Ctrl+E)";
     QTest::newRow("导入文章包") << "ImportArticles"
-                                << "从文章包中提取文章到库中";
+                                << "从文章包中提取文章到库中 (Ctrl+I)";
     QTest::newRow("阅读记录") << "ShowReadingHistory"
                               << "每次阅读的速度、理解成绩和进步曲线 (Ctrl+H)";
     QTest::newRow("用户中心") << "ShowHelpMenu"
                               << "阅读记录、如何使用、界面风格、关于系统";
-    QTest::newRow("退  出, no caption as tip") << "ExitAction"
-                                               << "";
+    QTest::newRow("退  出, its key") << "ExitAction"
+                                     << "退出 (Ctrl+Q)";
 }
 
 void TestMainForm::toolbarToolTips() {
