@@ -3,12 +3,32 @@
 #include "packages/PackageErrors.h"
 #include "store/DatabaseSetup.h"
 
-TToolLibrary::TToolLibrary(const QString &appDir) : FSettings(appDir) {
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+TToolLibrary::TToolLibrary(const QString &appDir, TMissing missing) : FSettings(appDir) {
     // A settings file that cannot be read or written is told on stderr, and the job goes on.
     FSettings.SetNotify([](const QString &message) { ToolErr() << message << '\n' << Qt::flush; });
-    const QString databasePath = DatabasePath(FSettings.AppDir());
-    CreateDatabaseIfMissing(databasePath);
-    FService = std::make_unique<TBlockServiceImpl>(databasePath, FSettings);
+    if (missing == TMissing::Create) {
+        CreateDatabaseIfMissing(DatabasePath());
+    }
+    FService = std::make_unique<TBlockServiceImpl>(DatabasePath(), FSettings);
+}
+
+QString TToolLibrary::DatabasePath() const {
+    return ::DatabasePath(FSettings.AppDir());
+}
+
+QString DefaultAppDir() {
+    const QDir own(QCoreApplication::applicationDirPath());
+    for (const QString &folder : {own.path(), own.filePath(QStringLiteral("../dist")),
+                                  own.filePath(QStringLiteral("dist"))}) {
+        if (QFileInfo(QDir(folder).filePath(QStringLiteral("mxreader"))).isFile()) {
+            return QDir::cleanPath(folder);
+        }
+    }
+    return own.path();
 }
 
 QStringList TakeOption(QStringList &args, const QString &name) {
