@@ -177,6 +177,7 @@ private slots:
     void restoreNeverOverwritesAKeptLibrary();
     void restoredOlderLibraryGetsWhatItLacks();
     void restoreRefusedWhileAnotherConnectionHoldsTheLibrary();
+    void restoreThatCannotWriteChangesNothing();
 
     void toolBackupAndRestoreRoundTrip();
 };
@@ -502,6 +503,35 @@ void TestLibraryBackup::restoreRefusedWhileAnotherConnectionHoldsTheLibrary() {
     QCOMPARE(Titles(*store.Service()), QStringList{QStringLiteral("备份")});
 }
 
+void TestLibraryBackup::restoreThatCannotWriteChangesNothing() {
+    TStoreFixture store;
+    FillLibrary(*store.Service(), QStringLiteral("书"), {QStringLiteral("现在")});
+    TStoreFixture other;
+    FillLibrary(*other.Service(), QStringLiteral("书"), {QStringLiteral("备份")});
+    TArticle large =
+        NewLibraryArticle(QStringLiteral("书"), QStringLiteral("长文"), QStringLiteral("佚名"));
+    other.Service()->SaveNewArticle(
+        large, TLineList::FromLines({QString(300000, QChar(0x6587))})); // 文 × 300,000
+    const QString backup = other.Folder().FilePath(QStringLiteral("备份.db"));
+    other.Service()->Backup(backup);
+    const QString dbFolder = QFileInfo(store.DatabasePath()).absolutePath();
+    const QStringList filesBefore = FilesIn(dbFolder);
+    const QByteArray libraryBefore = ReadAll(store.DatabasePath());
+    QVERIFY(QFileInfo(backup).size() > 2 * libraryBefore.size());
+
+    // The copy fails half-way (a write beyond the size limit fails as on a full disk).
+    QString message;
+    {
+        const TFileSizeLimit limit(libraryBefore.size() + 65536);
+        message = ErrorOf<EDatabaseError>([&] { store.Service()->Restore(backup); });
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("没有恢复文章库")), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(store.DatabasePath())), qPrintable(message));
+    QCOMPARE(ReadAll(store.DatabasePath()), libraryBefore);
+    QCOMPARE(FilesIn(dbFolder), filesBefore);
+    QCOMPARE(Titles(*store.Service()), QStringList{QStringLiteral("现在")});
+}
+
 // --- mxtool --------------------------------------------------------------------------------
 
 void TestLibraryBackup::toolBackupAndRestoreRoundTrip() {
@@ -549,6 +579,12 @@ void TestLibraryBackup::toolBackupAndRestoreRoundTrip() {
     QCOMPARE(nothing.ExitCode, 1);
     QVERIFY2(nothing.Err.contains(QStringLiteral("不存在")), qPrintable(nothing.Err));
     QVERIFY(!QFileInfo::exists(empty.DatabasePath()));
+    // A restore there puts the library in place; there is nothing to keep.
+    const auto first =
+        RunTool({QStringLiteral("restore"), copy, QStringLiteral("--app"), empty.AppDir()});
+    QVERIFY2(first.ExitCode == 0, qPrintable(first.Err));
+    QCOMPARE(FilesIn(QFileInfo(empty.DatabasePath()).absolutePath()),
+             QStringList{QStringLiteral("Lumo.db")});
 }
 
 QTEST_GUILESS_MAIN(TestLibraryBackup)
