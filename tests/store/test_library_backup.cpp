@@ -528,8 +528,9 @@ void TestLibraryBackup::restoreThatCannotWriteChangesNothing() {
     QVERIFY2(message.startsWith(QStringLiteral("没有恢复文章库")), qPrintable(message));
     QVERIFY2(message.contains(QDir::toNativeSeparators(store.DatabasePath())), qPrintable(message));
     QCOMPARE(ReadAll(store.DatabasePath()), libraryBefore);
-    QCOMPARE(FilesIn(dbFolder), filesBefore);
+    // The service had let go of the file; it opens it again, and no copy or .bak is left.
     QCOMPARE(Titles(*store.Service()), QStringList{QStringLiteral("现在")});
+    QCOMPARE(FilesIn(dbFolder), filesBefore);
 }
 
 // --- mxtool --------------------------------------------------------------------------------
