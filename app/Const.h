@@ -57,6 +57,20 @@ enum MessageKey : int {
     ToolNothingToExport = 65261,
     ToolNoSuchBook = 65262,
     ToolTwoLibraries = 65263,
+    BackupDone = 65280,
+    BackupFailed = 65281,
+    BackupIntoLibrary = 65282,
+    RestoreQuestion = 65284,
+    RestoreDone = 65285,
+    RestoreRefused = 65286,
+    RestoreLibraryInUse = 65287,
+    RestoreSameFile = 65288,
+    RestoreNotAFile = 65289,
+    RestoreReadFailed = 65290,
+    RestoreReadOnly = 65291,
+    BackupDefaultName = 65292,
+    LibraryFileFilter = 65293,
+    RestoreKept = 65294,
 };
 
 // The text of a message; an unknown key gives an empty text.

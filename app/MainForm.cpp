@@ -200,8 +200,9 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::ShowReadOnlyLibrary() {
-    for (QAction *writing :
-         {AddArticle, FileToArticle, DeleteArticles, AddDir, ImportArticles, ShowAddArticleMenu}) {
+    // A backup can still be made; a restore could not replace the file.
+    for (QAction *writing : {AddArticle, FileToArticle, DeleteArticles, AddDir, ImportArticles,
+                             ShowAddArticleMenu, RestoreLibrary}) {
         writing->setEnabled(false);
     }
     for (QWidget *writing : std::initializer_list<QWidget *>{

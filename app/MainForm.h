@@ -62,6 +62,8 @@ public:
     QAction *SelectTheme = nullptr;
     QAction *ComprehensionCheckAction = nullptr; // 阅读后理解测验, checked while the check is on
     QAction *ShowReadingHistory = nullptr;       // 阅读记录, Ctrl+H
+    QAction *BackupLibrary = nullptr;            // 备份文章库…
+    QAction *RestoreLibrary = nullptr;           // 恢复文章库…
     QAction *ShowAddArticleMenu = nullptr;
     QAction *ShowHelpMenu = nullptr;
     QAction *ExitAction = nullptr;
@@ -167,6 +169,11 @@ public:
     void ShowReadingHistoryExecute();
     // The open 阅读记录 window; null while none is open.
     TReadingHistoryForm *ReadingHistoryForm() const;
+    // Writes a copy of the library to a file the user names (MainFormBackup.cpp).
+    void BackupLibraryExecute();
+    // Puts a backup the user chooses in place of the library, after a question; the old
+    // library is kept beside it, and the tree shows the restored one.
+    void RestoreLibraryExecute();
 
     IBlockService *BlockService() const { return FBlockService.get(); }
     TBookList *Books() const { return FBooks.get(); }

@@ -118,6 +118,12 @@ void TMainForm::CreateActions() {
                                     QStringLiteral("每次阅读的速度、理解成绩和进步曲线 (Ctrl+H)"));
     ShowReadingHistory->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     ShowReadingHistory->setShortcutContext(Qt::WindowShortcut);
+    BackupLibrary =
+        MakeAction(this, "BackupLibrary", QStringLiteral("备份文章库…"),
+                   QStringLiteral("把整个文章库（文章、检索索引、阅读记录）复制到一个文件"));
+    RestoreLibrary =
+        MakeAction(this, "RestoreLibrary", QStringLiteral("恢复文章库…"),
+                   QStringLiteral("用备份文件替换当前的文章库，当前的文章库保留为 .bak 文件"));
     ShowAddArticleMenu = MakeAction(this, "ShowAddArticleMenu", QStringLiteral("添加文章"),
                                     QStringLiteral("手工录入文章或者从文件中导入文章"));
     ShowHelpMenu = MakeAction(this, "ShowHelpMenu", QStringLiteral("用户中心"),
@@ -146,6 +152,9 @@ void TMainForm::CreateActions() {
     PopupMenu3->addAction(ShowHelpDoc);
     PopupMenu3->addAction(SelectTheme);
     PopupMenu3->addAction(ComprehensionCheckAction);
+    PopupMenu3->addSeparator();
+    PopupMenu3->addAction(BackupLibrary);
+    PopupMenu3->addAction(RestoreLibrary);
     PopupMenu3->addSeparator();
     PopupMenu3->addAction(ShowAboutInfo);
 }

@@ -1,5 +1,6 @@
 // The commands of the "用户中心" menu (reading record, help page, theme choice, the
-// comprehension check's switch, about box) and the logo's link to the maker's home page.
+// comprehension check's switch, about box; backup and restore live in MainFormBackup.cpp) and the
+// logo's link to the maker's home page.
 #include "app/MainForm.h"
 
 #include "app/AboutForm.h"
@@ -64,6 +65,8 @@ void TMainForm::ConnectUserCenter() {
     connect(ComprehensionCheckAction, &QAction::toggled, this,
             [this](bool on) { ComprehensionCheckToggled(on); });
     wire(ShowReadingHistory, &TMainForm::ShowReadingHistoryExecute);
+    wire(BackupLibrary, &TMainForm::BackupLibraryExecute);
+    wire(RestoreLibrary, &TMainForm::RestoreLibraryExecute);
 
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QString::fromUtf8(Addresses::HomePage));

@@ -1,6 +1,8 @@
 #include "store/BlockServiceImpl.h"
 
+#include "app/Const.h"
 #include "app/GlobalManager.h"
+#include "store/LibraryBackup.h"
 #include "store/SearchIndex.h"
 #include "store/SearchPending.h"
 #include "util/Errors.h"
@@ -581,4 +583,45 @@ TSearchResult TBlockServiceImpl::Search(const QString &query, TSearchScope scope
     const bool indexed =
         SearchIndex::State(*FDm) == SearchIndex::TState::Current && SearchPending::After(*FDm) < 0;
     return SearchIndex::Find(*FDm, TSearchQuery(query, scope), limit, indexed, FTreeOrder);
+}
+
+void TBlockServiceImpl::Backup(const QString &target) {
+    try {
+        TConnectionUse use(*FDm);
+        LibraryBackup::WriteCopy(FDm->NativeHandle(), FDm->DatabasePath(), target);
+    } catch (const EMxError &error) {
+        throw EWriteError(Const::Message(Const::BackupFailed, error.Message()));
+    }
+}
+
+QString TBlockServiceImpl::Restore(const QString &source) {
+    const QString path = FDm->DatabasePath();
+    const auto refused = [](const QString &reason) {
+        return EDatabaseError(Const::Message(Const::RestoreRefused, reason));
+    };
+    LibraryBackup::CheckCandidate(source, path);
+    if (FBulkDepth > 0 || FDm->Connected()) {
+        throw refused(QStringLiteral("文章库正在保存文章，请在保存结束后再恢复"));
+    }
+    if (FDm->ReadOnly()) {
+        throw refused(Const::Message(Const::RestoreReadOnly,
+                                     QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    }
+    try {
+        FDm->ReleaseFile();
+    } catch (const EMxError &error) {
+        throw refused(error.Message());
+    }
+    // The last connection to close removes the WAL; one still there belongs to a connection
+    // of another program, which would go on writing into the replaced file.
+    if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        throw refused(Const::Message(Const::RestoreLibraryInUse,
+                                     QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString kept = LibraryBackup::PutInPlace(source, path, QDateTime::currentDateTime());
+    FTreeOrder.Forget();
+    // Opened once at once: a library of an earlier version gets its missing tables now.
+    TConnectionUse use(*FDm, TUse::Write);
+    return kept;
 }

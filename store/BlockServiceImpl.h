@@ -39,6 +39,8 @@ public:
     bool SearchIndexMissing() override;
     void BuildSearchIndex(const std::function<void(int done, int total)> &progress) override;
     TSearchResult Search(const QString &query, TSearchScope scope, int limit) override;
+    void Backup(const QString &target) override;
+    QString Restore(const QString &source) override;
 
     const TDm &DataModule() const { return *FDm; }
 

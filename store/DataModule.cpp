@@ -3,10 +3,12 @@
 #include "store/DatabaseSetup.h"
 
 #include "store/SqliteFailure.h"
+#include "store/SqliteHandle.h"
 #include "util/Errors.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -53,24 +55,15 @@ QString OpenExistingUri(const QString &path, bool readOnly) {
            (readOnly ? QStringLiteral("?mode=ro&immutable=1") : QStringLiteral("?mode=rw"));
 }
 
-// The columns every statement of the store needs.
-const QStringList &LibraryColumns() {
-    static const QStringList columns{
-        QStringLiteral("ID"),       QStringLiteral("LANG"), QStringLiteral("EDITION_NAME"),
-        QStringLiteral("GRADE"),    QStringLiteral("TYPE"), QStringLiteral("TITLE"),
-        QStringLiteral("AUTHOR"),   QStringLiteral("DIR"),  QStringLiteral("WORD_COUNT"),
-        QStringLiteral("USE_RATE"), QStringLiteral("TEXT")};
-    return columns;
-}
-
 // SQLite's primary result codes that say what is wrong with a file.
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
 
 } // namespace
 
-TDm::TDm(const QString &databasePath, THandlePolicy policy)
-    : FDatabasePath(databasePath), FConnectionName(NewConnectionName()), FPolicy(policy) {
+TDm::TDm(const QString &databasePath, THandlePolicy policy, TAccess access)
+    : FDatabasePath(databasePath), FConnectionName(NewConnectionName()), FPolicy(policy),
+      FAccess(access) {
     FConnection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnectionName);
     FConnection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
 }
@@ -123,6 +116,21 @@ void TDm::CloseAfterFailure() noexcept {
     CloseHandle();
 }
 
+void TDm::ReleaseFile() {
+    Close();
+    try {
+        Checkpoint();
+    } catch (...) {
+        CloseHandle();
+        throw;
+    }
+    CloseHandle();
+}
+
+sqlite3 *TDm::NativeHandle() const {
+    return FHandleOpen ? SqliteHandleOf(FConnection) : nullptr;
+}
+
 bool TDm::HandleStillValid() const {
     struct stat info {};
     if (::stat(QFile::encodeName(FDatabasePath).constData(), &info) != 0) {
@@ -140,7 +148,7 @@ void TDm::OpenHandle() {
         ::stat(QFile::encodeName(FDatabasePath).constData(), &info) == 0
             ? TFileIdentity{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)}
             : TFileIdentity{};
-    FReadOnly = LiesReadOnly(FDatabasePath);
+    FReadOnly = FAccess == TAccess::ReadOnly || LiesReadOnly(FDatabasePath);
     FConnection.setDatabaseName(OpenExistingUri(FDatabasePath, FReadOnly));
     if (!FConnection.open()) {
         const QSqlError error = FConnection.lastError();
@@ -180,7 +188,11 @@ void TDm::CheckIsLibrary() {
         throw notALibrary(QStringLiteral("文件是空的（0 字节）"));
     }
     FFieldIndexes.clear();
-    if (!FQuery.exec(QStringLiteral("SELECT name FROM pragma_table_info('EARTICLE')"))) {
+    // The first read tells a file that is no database, or that cannot be read now.
+    const auto read = [&](const QString &sql) {
+        if (FQuery.exec(sql)) {
+            return;
+        }
         const QSqlError error = FQuery.lastError();
         const int code = error.nativeErrorCode().toInt() & 0xff;
         // A WAL library on a full disk fails here, at its first read: its -shm file cannot
@@ -197,24 +209,71 @@ void TDm::CheckIsLibrary() {
         }
         throw EDatabaseError(
             QStringLiteral("无法读取文章库 %1：%2").arg(Native(FDatabasePath), error.text()));
-    }
-    QSet<QString> present;
+    };
+    read(QStringLiteral("SELECT upper(name), type FROM sqlite_master WHERE type IN "
+                        "('table', 'view')"));
+    QHash<QString, QString> kinds; // table or view, by name
     while (FQuery.next()) {
-        present.insert(FQuery.value(0).toString().toUpper());
+        kinds.insert(FQuery.value(0).toString(), FQuery.value(1).toString());
     }
     FQuery.finish();
-    if (present.isEmpty()) {
-        throw notALibrary(QStringLiteral("其中没有 EARTICLE 表"));
+    read(QStringLiteral("PRAGMA user_version"));
+    const int layout = FQuery.next() ? FQuery.value(0).toInt() : 0;
+    FQuery.finish();
+    if (layout > LibraryLayoutVersion) {
+        throw notALibrary(
+            QStringLiteral("它是更新版本的程序建立的文章库（文件格式 %1），本程序不能使用")
+                .arg(layout));
     }
-    QStringList missing;
-    for (const QString &column : LibraryColumns()) {
-        if (!present.contains(column)) {
-            missing.append(column);
+    for (const TLibraryTable &table : LibraryTables()) {
+        const auto kind = kinds.constFind(table.Name);
+        if (kind == kinds.constEnd()) {
+            if (table.Required) {
+                throw notALibrary(QStringLiteral("其中没有 %1 表").arg(table.Name));
+            }
+            continue;
+        }
+        if (*kind != u"table") {
+            throw notALibrary(QStringLiteral("其中的 %1 不是表").arg(table.Name));
+        }
+        read(QStringLiteral("SELECT upper(name) FROM pragma_table_info('%1')").arg(table.Name));
+        QSet<QString> present;
+        while (FQuery.next()) {
+            present.insert(FQuery.value(0).toString());
+        }
+        FQuery.finish();
+        QStringList missing;
+        for (const QString &column : table.Columns) {
+            if (!present.contains(column)) {
+                missing.append(column);
+            }
+        }
+        if (!missing.isEmpty()) {
+            throw notALibrary(QStringLiteral("%1 表缺少列 ").arg(table.Name) +
+                              missing.join(QStringLiteral("、")));
         }
     }
-    if (!missing.isEmpty()) {
-        throw notALibrary(QStringLiteral("EARTICLE 表缺少列 ") +
-                          missing.join(QStringLiteral("、")));
+}
+
+void TDm::CheckWhole() {
+    FStatement->finish();
+    FFieldIndexes.clear();
+    FStatement = &FQuery;
+    // quick_check reads every page of the file: a copy cut short or damaged is found before
+    // it takes anyone's place.
+    if (!FQuery.exec(QStringLiteral("PRAGMA quick_check"))) {
+        const QSqlError error = FQuery.lastError();
+        throw EDatabaseError(
+            QStringLiteral("文章库 %1 已损坏：%2").arg(Native(FDatabasePath), error.text()));
+    }
+    QStringList problems;
+    while (FQuery.next() && problems.size() < 3) {
+        problems.append(FQuery.value(0).toString());
+    }
+    FQuery.finish();
+    if (problems != QStringList{QStringLiteral("ok")}) {
+        throw EDatabaseError(QStringLiteral("文章库 %1 已损坏：%2")
+                                 .arg(Native(FDatabasePath), problems.join(QStringLiteral("；"))));
     }
 }
 
@@ -234,7 +293,7 @@ void TDm::ApplySynchronous() {
 }
 
 bool TDm::ReadOnly() const {
-    return FHandleOpen ? FReadOnly : LiesReadOnly(FDatabasePath);
+    return FHandleOpen ? FReadOnly : FAccess == TAccess::ReadOnly || LiesReadOnly(FDatabasePath);
 }
 
 void TDm::SetBulk(bool bulk) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <unordered_map>
 
+struct sqlite3;
+
 // The data module: the one connection to the article database and the one statement object
 // that every statement of the article service runs on, one after the other.
 //
@@ -32,8 +34,14 @@ public:
         CloseHandle // every logical close closes the file too (for comparison)
     };
 
+    enum class TAccess {
+        AsTheFileAllows, // read-only only where the file or its folder cannot be written
+        ReadOnly         // never writes, whatever the file allows (a file to be looked at)
+    };
+
     // Does not open the connection.
-    explicit TDm(const QString &databasePath, THandlePolicy policy = THandlePolicy::KeepHandle);
+    explicit TDm(const QString &databasePath, THandlePolicy policy = THandlePolicy::KeepHandle,
+                 TAccess access = TAccess::AsTheFileAllows);
     ~TDm();
 
     TDm(const TDm &) = delete;
@@ -67,6 +75,15 @@ public:
     // Closes the connection after an error, letting go of the SQLite handle as well, so
     // that the next operation starts from a fresh open of the file.
     void CloseAfterFailure() noexcept;
+    // Lets go of the file between operations: the WAL is emptied into it and the SQLite
+    // handle closed, so the file may be replaced; the next operation opens it afresh. Raises
+    // when the checkpoint fails, with the handle closed all the same.
+    void ReleaseFile();
+    // Reads every page of the open file and raises EDatabaseError naming it when SQLite
+    // finds it damaged. Only while connected.
+    void CheckWhole();
+    // The SQLite handle of the open connection (for SQLite's own API); null when none.
+    sqlite3 *NativeHandle() const;
 
     // Replaces the statement text and prepares it.
     void SetSql(const QString &sql);
@@ -121,6 +138,7 @@ private:
     QString FDatabasePath;
     QString FConnectionName;
     THandlePolicy FPolicy;
+    TAccess FAccess;
     QSqlDatabase FConnection; // ADOConnection1
     QSqlQuery FQuery;         // ADOQuery1: plain statements and those not worth keeping
     // The statements prepared on the open handle, by their text: the store runs the same few

@@ -152,6 +152,27 @@ const QStringList &SearchIndexStatements() {
     return statements;
 }
 
+const QList<TLibraryTable> &LibraryTables() {
+    static const QList<TLibraryTable> tables{
+        {QStringLiteral("EARTICLE"),
+         {QStringLiteral("ID"), QStringLiteral("LANG"), QStringLiteral("EDITION_NAME"),
+          QStringLiteral("GRADE"), QStringLiteral("TYPE"), QStringLiteral("TITLE"),
+          QStringLiteral("AUTHOR"), QStringLiteral("DIR"), QStringLiteral("WORD_COUNT"),
+          QStringLiteral("USE_RATE"), QStringLiteral("TEXT")},
+         true},
+        {QStringLiteral("READING_RECORD"),
+         {QStringLiteral("ID"), QStringLiteral("STARTED"), QStringLiteral("METHOD"),
+          QStringLiteral("ARTICLE_ID"), QStringLiteral("TITLE"), QStringLiteral("BOOK"),
+          QStringLiteral("CHARACTERS"), QStringLiteral("ACTIVE_MS"), QStringLiteral("PACE_SET"),
+          QStringLiteral("READ_TO_END"), QStringLiteral("STOP_OFFSET"),
+          QStringLiteral("COMPREHENSION")},
+         false},
+        {QStringLiteral("SEARCH_INDEX"), {QStringLiteral("GRAMS")}, false},
+        {QStringLiteral("SEARCH_META"), {QStringLiteral("NAME"), QStringLiteral("VALUE")}, false},
+    };
+    return tables;
+}
+
 QString DatabasePath(const QString &appDir) {
     return TAppPlaces::Portable(appDir).DatabaseFile();
 }

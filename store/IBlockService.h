@@ -80,6 +80,17 @@ public:
     // in the scope, letter case, full and half width, traditional and simplified characters
     // ignored; at most limit hits (all when negative) in the tree's order, and the total.
     virtual TSearchResult Search(const QString &query, TSearchScope scope, int limit) = 0;
+
+    // Backup and restore of the whole library file (store/LibraryBackup.h). Backup writes a
+    // consistent copy to the target while the library is in use, also read-only, and raises
+    // EWriteError ("备份文章库失败……") naming the target when it cannot. Restore puts a checked
+    // copy of the source in place of the library, keeps the old one as a dated .bak beside
+    // it (returned; empty when there was no library) and opens the restored file, which gets
+    // what an older library lacks; it raises EDatabaseError, with the library unchanged, for
+    // a source that is no library of this program, a read-only library, one that another
+    // program holds open, or during bulk work.
+    virtual void Backup(const QString &target) = 0;
+    virtual QString Restore(const QString &source) = 0;
 };
 
 using IBlockServicePtr = std::shared_ptr<IBlockService>;

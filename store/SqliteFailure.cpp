@@ -1,31 +1,15 @@
 #include "store/SqliteFailure.h"
 
+#include "store/SqliteHandle.h"
 #include "util/SystemReason.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
 
 #include <sqlite3.h>
-
-namespace {
-
-// The SQLite handle behind an open Qt connection, or null.
-sqlite3 *HandleOf(const QSqlDatabase &connection) {
-    if (!connection.isValid() || connection.driver() == nullptr) {
-        return nullptr;
-    }
-    const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-} // namespace
 
 bool IsDiskFull(const QSqlDatabase &connection, const QSqlError &error) {
     const int code = error.nativeErrorCode().toInt() & 0xff;
@@ -34,7 +18,7 @@ bool IsDiskFull(const QSqlDatabase &connection, const QSqlError &error) {
     }
     // The system error stays with the handle until the next failing system call, so it is
     // only believed for an I/O error.
-    sqlite3 *handle = HandleOf(connection);
+    sqlite3 *handle = SqliteHandleOf(connection);
     return code == SQLITE_IOERR && handle != nullptr &&
            IsDiskFullError(sqlite3_system_errno(handle));
 }

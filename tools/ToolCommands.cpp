@@ -8,6 +8,8 @@ int ExportPackageCommand(const QStringList &args);
 int ImportPackageCommand(const QStringList &args);
 int HistoryCommand(const QStringList &args);
 int SearchCommand(const QStringList &args);
+int BackupCommand(const QStringList &args);
+int RestoreCommand(const QStringList &args);
 
 const TToolCommand ToolCommands[] = {
     {"help", "help", nullptr},
@@ -22,6 +24,8 @@ const TToolCommand ToolCommands[] = {
      "pace FILE --method line|follow --cpm N [--words N --lines N --width CHARS --by-chars]",
      RunPaceCommand},
     {"history", "history [--app DIR] [--csv] [--since YYYY-MM-DD]", &HistoryCommand},
+    {"backup", "backup OUT [--app DIR]", &BackupCommand},
+    {"restore", "restore IN [--app DIR]", &RestoreCommand},
 };
 
 const int ToolCommandCount = static_cast<int>(sizeof(ToolCommands) / sizeof(ToolCommands[0]));

@@ -26,7 +26,7 @@ bool LibraryExists(const QString &databaseFile) {
 // Checked before the settings are made, which would write Config.ini into the folder.
 TAppPlaces RefuseMissing(const TLibraryChoice &choice) {
     TAppPlaces places = PlacesOf(choice);
-    if (!choice.Create && !LibraryExists(places.DatabaseFile())) {
+    if (!choice.Create && !choice.LeaveMissing && !LibraryExists(places.DatabaseFile())) {
         throw EMxError(Const::Message(Const::ToolLibraryMissing)
                            .arg(QDir::toNativeSeparators(places.DatabaseFile())));
     }
@@ -50,7 +50,9 @@ TToolLibrary::TToolLibrary(const TLibraryChoice &choice) : FSettings(RefuseMissi
     // A settings file that cannot be read or written is told on stderr, and the job goes on.
     FSettings.SetNotify([](const QString &message) { ToolErr() << message << '\n' << Qt::flush; });
     const QString databasePath = FSettings.Places().DatabaseFile();
-    CreateDatabaseIfMissing(databasePath);
+    if (!choice.LeaveMissing) {
+        CreateDatabaseIfMissing(databasePath);
+    }
     FService = std::make_unique<TBlockServiceImpl>(databasePath, FSettings);
 }
 

@@ -17,6 +17,8 @@
 struct TLibraryChoice {
     QString AppDir; // empty: mxtool's own places
     bool Create = false;
+    // A job that brings its own library (restore) neither refuses a missing one nor makes it.
+    bool LeaveMissing = false;
 };
 
 // Takes `--app DIR` (and `--create` for a job that may make a library) out of the arguments.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 
@@ -26,6 +27,9 @@ public:
     void Open();
     // Puts the written content in place of the file.
     void Commit();
+    // The temporary file while the device is open, for a writer that fills it by its name
+    // (SQLite) rather than through this device; Commit syncs it all the same.
+    QString TemporaryName() const { return QFile::decodeName(FTemporaryPath); }
 
     // Open and Commit raise EWriteError("写 <path> 失败：<reason>"), the reason being
     // "磁盘空间不足" for a full disk; a failed write says the same in errorString().

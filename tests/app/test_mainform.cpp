@@ -280,6 +280,14 @@ void TestMainForm::commands_data() {
         << "ComprehensionCheckAction"
         << "阅读后理解测验"
         << "读完一篇三百字以上的文章后，用五道选词填空题检查理解" << true << "";
+    QTest::newRow("BackupLibrary")
+        << "BackupLibrary"
+        << "备份文章库…"
+        << "把整个文章库（文章、检索索引、阅读记录）复制到一个文件" << true << "";
+    QTest::newRow("RestoreLibrary")
+        << "RestoreLibrary"
+        << "恢复文章库…"
+        << "用备份文件替换当前的文章库，当前的文章库保留为 .bak 文件" << true << "";
     QTest::newRow("ShowAddArticleMenu")
         << "ShowAddArticleMenu"
         << "添加文章"
@@ -331,9 +339,16 @@ void TestMainForm::dropDownButtons_data() {
                               << "PopupMenu1" << QStringList{"AddArticle", "FileToArticle"};
     QTest::newRow("用户中心") << "ShowHelpMenu"
                               << "PopupMenu3"
-                              << QStringList{
-                                     "ShowReadingHistory",       "-", "ShowHelpDoc",  "SelectTheme",
-                                     "ComprehensionCheckAction", "-", "ShowAboutInfo"};
+                              << QStringList{"ShowReadingHistory",
+                                             "-",
+                                             "ShowHelpDoc",
+                                             "SelectTheme",
+                                             "ComprehensionCheckAction",
+                                             "-",
+                                             "BackupLibrary",
+                                             "RestoreLibrary",
+                                             "-",
+                                             "ShowAboutInfo"};
 }
 
 void TestMainForm::dropDownButtons() {

@@ -1,24 +1,33 @@
-// The "用户中心" commands: choosing a theme, the about box, the help page and the logo.
+// The "用户中心" commands: choosing a theme, the about box, the help page, the logo, and the
+// backup and restore of the library.
 #include "app/AboutForm.h"
 #include "app/Addresses.h"
 #include "app/Application.h"
+#include "app/Const.h"
 #include "app/FileDialog.h"
 #include "app/GlobalManager.h"
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
 #include "app/ThemeManager.h"
 #include "app/WebPage.h"
+#include "store/DatabaseSetup.h"
+#include "store/LibraryBackup.h"
+#include "support/StoreFixture.h"
 #include "support/TempAppFolder.h"
+#include "util/Errors.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStringEncoder>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +53,30 @@ public:
     std::unique_ptr<TGlobalManager> Settings;
     std::unique_ptr<TMainForm> Form;
 };
+
+// The books and their articles as the tree shows them: "书/题".
+QStringList TreeArticles(const TMainForm &form) {
+    QStringList shown;
+    const QTreeWidgetItem *root = form.RzCheckTree1->topLevelItem(0);
+    for (int b = 0; root != nullptr && b < root->childCount(); ++b) {
+        for (int a = 0; a < root->child(b)->childCount(); ++a) {
+            shown << root->child(b)->text(0) + u'/' + root->child(b)->child(a)->text(0);
+        }
+    }
+    shown.sort();
+    return shown;
+}
+
+// A backup of another library holding these articles of one book.
+QString MakeBackup(const QString &target, const QString &book, const QStringList &titles) {
+    TStoreFixture other;
+    for (const QString &title : titles) {
+        TArticle article = NewLibraryArticle(book, title, QStringLiteral("佚名"));
+        other.Service()->SaveNewArticle(article, TLineList::FromLines({title}));
+    }
+    other.Service()->Backup(target);
+    return target;
+}
 
 QString Sheet(const QString &path) {
     return ThemeManager::ReadTheme(path).value_or(QStringLiteral("<not a theme>"));
@@ -94,6 +127,10 @@ private slots:
     void webCommands_data();
     void webCommands();
     void comprehensionCheckSwitch();
+    void backupAndRestoreFromTheMenu();
+    void restoreRefusesAForeignFileWithoutAQuestion();
+    void unsavedEditsAreAskedAboutFirst_data();
+    void unsavedEditsAreAskedAboutFirst();
 
 private:
     std::unique_ptr<TempAppFolder> FFolder;
@@ -343,6 +380,120 @@ void TestUserCenter::comprehensionCheckSwitch() {
     }
     TGlobalManager settings(FFolder->Path());
     QVERIFY(settings.ComprehensionCheck);
+}
+
+void TestUserCenter::backupAndRestoreFromTheMenu() {
+    TShell shell(*FFolder);
+    TMainForm &form = *shell.Form;
+    const QList<QAction *> menu = form.PopupMenu3->actions();
+    QVERIFY(menu.contains(form.BackupLibrary) && menu.contains(form.RestoreLibrary));
+    QCOMPARE(form.BackupLibrary->text(), QStringLiteral("备份文章库…"));
+    QCOMPARE(form.RestoreLibrary->text(), QStringLiteral("恢复文章库…"));
+    TArticle mine = NewLibraryArticle(QStringLiteral("我的书"), QStringLiteral("我的文章"),
+                                      QStringLiteral("我"));
+    form.BlockService()->SaveNewArticle(mine, TLineList::FromLines({QStringLiteral("正文")}));
+    form.RefreshTree();
+
+    // The backup: a save dialog on a dated name in the home folder, then a notice.
+    const QString copy = FFolder->FilePath(QStringLiteral("我的备份.db"));
+    TFileDialogHook::QueueAnswer(copy);
+    form.BackupLibrary->trigger();
+    QCOMPARE(TFileDialogHook::Requests().size(), 1);
+    const TFileDialogHook::TRequest save = TFileDialogHook::Requests().first();
+    QCOMPARE(save.Kind, TFileDialogHook::TKind::Save);
+    QCOMPARE(
+        save.Directory,
+        QDir::home().filePath(
+            QStringLiteral("明心轩文章库-%1.db").arg(QDate::currentDate().toString(Qt::ISODate))));
+    QCOMPARE(TMessageBoxHook::Shown().size(), 1);
+    QVERIFY2(TMessageBoxHook::Shown().first().Text.contains(QStringLiteral("文章库已备份到")),
+             qPrintable(TMessageBoxHook::Shown().first().Text));
+    LibraryBackup::CheckCandidate(copy, DatabasePath(FFolder->Path()));
+
+    // The restore of another library: a question naming the kept file, then the tree shows
+    // the restored articles.
+    const QString other =
+        MakeBackup(FFolder->FilePath(QStringLiteral("别的备份.db")), QStringLiteral("唐诗"),
+                   {QStringLiteral("春晓"), QStringLiteral("静夜思")});
+    TMessageBoxHook::ClearShown();
+    TFileDialogHook::ClearRecords();
+    TFileDialogHook::QueueAnswer(other);
+    TMessageBoxHook::QueueAnswer(true);
+    form.RestoreLibrary->trigger();
+    QCOMPARE(TFileDialogHook::Requests().first().Kind, TFileDialogHook::TKind::Open);
+    const auto shown = TMessageBoxHook::Shown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).Kind, TMessageBoxHook::TKind::Question);
+    QVERIFY2(shown.at(0).Text.contains(QStringLiteral("会保留为 Lumo.db.")),
+             qPrintable(shown.at(0).Text));
+    QCOMPARE(shown.at(1).Kind, TMessageBoxHook::TKind::Notice);
+    QVERIFY2(shown.at(1).Text.contains(QStringLiteral("1 本书，2 篇文章")),
+             qPrintable(shown.at(1).Text));
+    QCOMPARE(TreeArticles(form),
+             (QStringList{QStringLiteral("唐诗/春晓"), QStringLiteral("唐诗/静夜思")}));
+    QCOMPARE(form.RzPageControl1->currentWidget(), form.MyBookPage);
+    QCOMPARE(form.LbBlockCount->text(), QStringLiteral("2篇"));
+    const QDir db(FFolder->FilePath(QStringLiteral("db")));
+    QCOMPARE(db.entryList({QStringLiteral("*.bak")}).size(), 1);
+
+    // Back again from the first backup; the library restored before is kept as well.
+    TMessageBoxHook::ClearShown();
+    TFileDialogHook::QueueAnswer(copy);
+    TMessageBoxHook::QueueAnswer(true);
+    form.RestoreLibrary->trigger();
+    QCOMPARE(TreeArticles(form), QStringList{QStringLiteral("我的书/我的文章")});
+    QCOMPARE(db.entryList({QStringLiteral("*.bak")}).size(), 2);
+}
+
+void TestUserCenter::restoreRefusesAForeignFileWithoutAQuestion() {
+    TShell shell(*FFolder);
+    TMainForm &form = *shell.Form;
+    TArticle mine = NewLibraryArticle(QStringLiteral("我的书"), QStringLiteral("我的文章"),
+                                      QStringLiteral("我"));
+    form.BlockService()->SaveNewArticle(mine, TLineList::FromLines({QStringLiteral("正文")}));
+    form.RefreshTree();
+    const QByteArray before = FFolder->ReadFile(QStringLiteral("db/Lumo.db"));
+    const QString text = FFolder->WriteFile(QStringLiteral("笔记.db"), "不是文章库\n");
+
+    TFileDialogHook::QueueAnswer(text);
+    TMessageBoxHook::QueueAnswer(true);
+    form.RestoreLibrary->trigger();
+    const auto shown = TMessageBoxHook::Shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().Kind, TMessageBoxHook::TKind::Error);
+    QVERIFY2(shown.first().Text.contains(QStringLiteral("不是本程序的文章库")) &&
+                 shown.first().Text.contains(QDir::toNativeSeparators(text)),
+             qPrintable(shown.first().Text));
+    QCOMPARE(FFolder->ReadFile(QStringLiteral("db/Lumo.db")), before);
+    QCOMPARE(TreeArticles(form), QStringList{QStringLiteral("我的书/我的文章")});
+}
+
+void TestUserCenter::unsavedEditsAreAskedAboutFirst_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("restore") << "restore";
+}
+
+void TestUserCenter::unsavedEditsAreAskedAboutFirst() {
+    QFETCH(QString, command);
+    TShell shell(*FFolder);
+    TMainForm &form = *shell.Form;
+    TArticle mine =
+        NewLibraryArticle(QStringLiteral("我的书"), QStringLiteral("原题"), QStringLiteral("我"));
+    form.BlockService()->SaveNewArticle(mine, TLineList::FromLines({QStringLiteral("正文")}));
+    form.RefreshTree();
+    form.RzCheckTree1->setCurrentItem(form.RzCheckTree1->topLevelItem(0)->child(0)->child(0));
+    QVERIFY(form.CurrentArticleNode() != nullptr);
+    form.EdtTitle->setText(QStringLiteral("改过的题"));
+
+    // 确定 saves the edits before the dialog comes; the dialog is then cancelled.
+    TMessageBoxHook::QueueAnswer(true);
+    (command == u"backup" ? form.BackupLibrary : form.RestoreLibrary)->trigger();
+    QVERIFY(!TMessageBoxHook::Shown().isEmpty());
+    QCOMPARE(TMessageBoxHook::Shown().first().Text, Const::Message(Const::SaveEditsQuestion));
+    QCOMPARE(TFileDialogHook::Requests().size(), 1);
+    const std::unique_ptr<TBookList> books = form.BlockService()->GetArticles();
+    QCOMPARE(books->At(0)->Articles.At(0)->Title, QStringLiteral("改过的题"));
 }
 
 int main(int argc, char *argv[]) {

@@ -108,6 +108,8 @@ public:
     TSearchResult Search(const QString &query, TSearchScope scope, int limit) override {
         return FInner->Search(query, scope, limit);
     }
+    void Backup(const QString &target) override { FInner->Backup(target); }
+    QString Restore(const QString &source) override { return FInner->Restore(source); }
 
 private:
     IBlockServicePtr FInner;
