@@ -64,7 +64,7 @@ void TMainForm::RestoreLibraryExecute() {
     if (source.isEmpty()) {
         return;
     }
-    const QString library = DatabasePath(FSettings.AppDir());
+    const QString library = FSettings.Places().DatabaseFile();
     // A file that is no library is refused before any question, and nothing changes.
     LibraryBackup::CheckCandidate(source, library);
     const QString keptName =
