@@ -27,10 +27,31 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 
 namespace {
 
 constexpr int ArticleChars = 700; // about 2 KB of UTF-8 Chinese
+
+// Wall-clock and processor seconds of some work: on this shared machine the processor time
+// moves far less than the wall clock (it leaves out waiting for the disk and for others).
+struct TTime {
+    double Wall = 0;
+    double Cpu = 0;
+};
+
+double CpuNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+TTime Timed(const std::function<void()> &work) {
+    const double cpu = CpuNow();
+    const double wall = Seconds(work);
+    return {wall, CpuNow() - cpu};
+}
 
 double Median(QList<double> values) {
     std::sort(values.begin(), values.end());
@@ -73,9 +94,9 @@ void DropIndex(const QString &path) {
 }
 
 struct TRun {
-    double Bulk = 0;
-    double BulkEnd = 0;
-    double Package = 0;
+    TTime Bulk;
+    TTime BulkEnd;
+    TTime Package;
     double SaveMedian = 0;
     double SaveWorst = 0;
 };
@@ -89,7 +110,7 @@ TRun MeasureOn(const QString &basePath, const QString &pool, const QString &pack
         TGlobalManager settings(bulkDir.path());
         TBlockServiceImpl service(bulkPath, settings);
         TProseArticles texts(pool, 11);
-        run.Bulk = Seconds([&] {
+        run.Bulk = Timed([&] {
             TBulkWork bulk(service);
             for (int i = 0; i < articles; ++i) {
                 const QString text = texts.Next();
@@ -97,7 +118,7 @@ TRun MeasureOn(const QString &basePath, const QString &pool, const QString &pack
                     QStringLiteral("导入"), QStringLiteral("导入%1").arg(i), {text});
                 service.SaveLongArticle(article, TLineList::FromStoredText(text));
             }
-            run.BulkEnd = Seconds([&] { bulk.Finish(); });
+            run.BulkEnd = Timed([&] { bulk.Finish(); });
         });
         QList<double> saveMs;
         for (int i = 0; i < saves; ++i) {
@@ -118,7 +139,7 @@ TRun MeasureOn(const QString &basePath, const QString &pool, const QString &pack
         TBlockServiceImpl service(packagePath, settings);
         PackageJobs::TPackageImport import(service, package);
         TSilentProgress silent;
-        run.Package = Seconds([&] { import.Run(silent); });
+        run.Package = Timed([&] { import.Run(silent); });
     }
     return run;
 }
@@ -189,24 +210,34 @@ int main(int argc, char *argv[]) {
         }
 
         QList<double> bulkRatios;
+        QList<double> bulkCpuRatios;
         QList<double> packageRatios;
+        QList<double> packageCpuRatios;
         for (int round = 1; round <= rounds; ++round) {
             const TRun with = MeasureOn(withPath, pool, package, articles, saves);
             const TRun without = MeasureOn(withoutPath, pool, package, articles, saves);
-            bulkRatios << with.Bulk / without.Bulk;
-            packageRatios << with.Package / without.Package;
-            std::printf("round %d\n", round);
-            std::printf("  bulk of %d: with the index %.2f s (its end %.2f s), without %.2f s: "
-                        "%.2fx\n",
-                        articles, with.Bulk, with.BulkEnd, without.Bulk, bulkRatios.last());
-            std::printf("  package import: with %.2f s, without %.2f s: %.2fx\n", with.Package,
-                        without.Package, packageRatios.last());
+            bulkRatios << with.Bulk.Wall / without.Bulk.Wall;
+            bulkCpuRatios << with.Bulk.Cpu / without.Bulk.Cpu;
+            packageRatios << with.Package.Wall / without.Package.Wall;
+            packageCpuRatios << with.Package.Cpu / without.Package.Cpu;
+            std::printf("round %d (wall seconds, processor seconds in brackets)\n", round);
+            std::printf("  bulk of %d: with the index %.2f (%.2f), of which its end %.2f (%.2f); "
+                        "without %.2f (%.2f): %.2fx (%.2fx)\n",
+                        articles, with.Bulk.Wall, with.Bulk.Cpu, with.BulkEnd.Wall,
+                        with.BulkEnd.Cpu, without.Bulk.Wall, without.Bulk.Cpu, bulkRatios.last(),
+                        bulkCpuRatios.last());
+            std::printf("  package import: with %.2f (%.2f), without %.2f (%.2f): %.2fx (%.2fx)\n",
+                        with.Package.Wall, with.Package.Cpu, without.Package.Wall,
+                        without.Package.Cpu, packageRatios.last(), packageCpuRatios.last());
             std::printf("  one save: with %.1f ms median (worst %.1f), without %.1f ms (worst "
                         "%.1f)\n",
                         with.SaveMedian, with.SaveWorst, without.SaveMedian, without.SaveWorst);
+            std::fflush(stdout);
         }
-        std::printf("\nmedian of %d: bulk %.2fx, package import %.2fx (goal <= 1.3x)\n", rounds,
-                    Median(bulkRatios), Median(packageRatios));
+        std::printf("\nmedian of %d: bulk %.2fx (processor %.2fx), package import %.2fx "
+                    "(processor %.2fx); goal <= 1.3x\n",
+                    rounds, Median(bulkRatios), Median(bulkCpuRatios), Median(packageRatios),
+                    Median(packageCpuRatios));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "mx_bench_index_cost: %s\n", error.what());
         return 1;
