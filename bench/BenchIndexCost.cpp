@@ -97,6 +97,7 @@ struct TRun {
     TTime Bulk;
     TTime BulkEnd;
     TTime Package;
+    double SaveFirst = 0;
     double SaveMedian = 0;
     double SaveWorst = 0;
 };
@@ -129,6 +130,7 @@ TRun MeasureOn(const QString &basePath, const QString &pool, const QString &pack
                               service.SaveNewArticle(article, TLineList::FromStoredText(text));
                           }));
         }
+        run.SaveFirst = saveMs.isEmpty() ? 0 : saveMs.first();
         run.SaveMedian = Median(saveMs);
         run.SaveWorst = saveMs.isEmpty() ? 0 : *std::max_element(saveMs.begin(), saveMs.end());
     }
@@ -229,9 +231,10 @@ int main(int argc, char *argv[]) {
             std::printf("  package import: with %.2f (%.2f), without %.2f (%.2f): %.2fx (%.2fx)\n",
                         with.Package.Wall, with.Package.Cpu, without.Package.Wall,
                         without.Package.Cpu, packageRatios.last(), packageCpuRatios.last());
-            std::printf("  one save: with %.1f ms median (worst %.1f), without %.1f ms (worst "
-                        "%.1f)\n",
-                        with.SaveMedian, with.SaveWorst, without.SaveMedian, without.SaveWorst);
+            std::printf("  one save: with %.1f ms median (worst %.1f, first after the bulk %.1f), "
+                        "without %.1f ms (worst %.1f, first %.1f)\n",
+                        with.SaveMedian, with.SaveWorst, with.SaveFirst, without.SaveMedian,
+                        without.SaveWorst, without.SaveFirst);
             std::fflush(stdout);
         }
         std::printf("\nmedian of %d: bulk %.2fx (processor %.2fx), package import %.2fx "
