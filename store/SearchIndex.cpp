@@ -404,11 +404,7 @@ void Finish(TDm &dm) {
     dm.SetSql(QStringLiteral("DELETE FROM SEARCH_META WHERE NAME='pending-after'"));
     dm.ExecSql();
     if (SearchIndex::State(dm) == SearchIndex::TState::Current) {
-        // The words of thousands of articles at once: written as a few large segments, not
-        // as hundreds of small ones merged again and again.
-        SetMemoryForWords(dm, BuildMemory);
         IndexArticlesAfter(dm, after, {});
-        SetMemoryForWords(dm, DefaultMemory);
     }
 }
 
