@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
@@ -31,19 +30,6 @@
 namespace {
 
 constexpr int ArticleChars = 700; // about 2 KB of UTF-8 Chinese
-
-// Real text: every Chinese manual page without its markup lines, then the zh_TW messages.
-QString RealProse() {
-    QProcess shell;
-    shell.start(QStringLiteral("sh"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("for f in /usr/share/man/zh_CN/man*/*.gz; do zcat \"$f\"; done "
-                                "| grep -v '^\\.' ; for f in /usr/share/locale/zh_TW/LC_MESSAGES/"
-                                "*.mo; do msgunfmt \"$f\" 2>/dev/null | sed -n 's/^msgstr \"\\(.*"
-                                "\\)\"$/\\1/p'; done")});
-    shell.waitForFinished(-1);
-    return QString::fromUtf8(shell.readAllStandardOutput());
-}
 
 struct TTimes {
     QList<double> Ms;
@@ -131,7 +117,7 @@ int main(int argc, char *argv[]) {
         QFile::remove(path + QLatin1String(suffix));
     }
 
-    const QString pool = RealProse();
+    const QString pool = RealChineseProse();
     std::printf("prose pool: %lld characters\n", static_cast<long long>(pool.size()));
     QElapsedTimer fold;
     fold.start();

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -21,6 +22,18 @@ double Seconds(const std::function<void()> &work) {
     timer.start();
     work();
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+QString RealChineseProse() {
+    QProcess shell;
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("for f in /usr/share/man/zh_CN/man*/*.gz; do zcat \"$f\"; done "
+                                "| grep -v '^\\.' ; for f in /usr/share/locale/zh_TW/LC_MESSAGES/"
+                                "*.mo; do msgunfmt \"$f\" 2>/dev/null | sed -n 's/^msgstr \"\\(.*"
+                                "\\)\"$/\\1/p'; done")});
+    shell.waitForFinished(-1);
+    return QString::fromUtf8(shell.readAllStandardOutput());
 }
 
 QString CopyLibrary(const QString &from, const QString &folder) {

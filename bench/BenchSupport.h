@@ -14,6 +14,10 @@ double Seconds(const std::function<void()> &work);
 // copy's path. Raises EMxError when the copy fails.
 QString CopyLibrary(const QString &from, const QString &folder);
 
+// Real Chinese text for the benchmarks: every Chinese manual page without its markup lines,
+// then the messages of the zh_TW catalogues (traditional text).
+QString RealChineseProse();
+
 // A figure of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
 long StatusKb(const char *key);
 // Lowers the peak figure (VmHWM) to the present size, so that it measures from here on;

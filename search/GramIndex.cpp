@@ -3,6 +3,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,21 +21,6 @@ constexpr TWordCode UnigramFlag = TWordCode(1) << 32;
 
 TWordCode FieldBits(char field) {
     return TWordCode(quint8(field)) << 40;
-}
-
-void CollectWords(char field, const QString &folded, std::vector<TWordCode> &codes) {
-    const TWordCode fieldBits = FieldBits(field);
-    const char16_t *units = reinterpret_cast<const char16_t *>(folded.utf16());
-    const qsizetype size = folded.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (IsTermSeparator(QChar(units[i]))) {
-            continue;
-        }
-        codes.push_back(fieldBits | UnigramFlag | units[i]);
-        if (i + 1 < size && !IsTermSeparator(QChar(units[i + 1]))) {
-            codes.push_back(fieldBits | (TWordCode(units[i]) << 16) | units[i + 1]);
-        }
-    }
 }
 
 // Two hexadecimal digits of every byte, looked up rather than formatted.
@@ -117,27 +106,59 @@ namespace GramIndex {
 
 QString ArticleWords(const QString &foldedTitle, const QString &foldedAuthor,
                      const QString &foldedText) {
-    // One buffer for the codes of every call: an import indexes thousands of articles.
-    thread_local std::vector<TWordCode> codes;
-    codes.clear();
-    codes.reserve(size_t(2 * (foldedTitle.size() + foldedAuthor.size() + foldedText.size())));
-    CollectWords('t', foldedTitle, codes);
-    CollectWords('a', foldedAuthor, codes);
-    CollectWords('x', foldedText, codes);
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    // Written in place: a word is at most a letter and eight digits, and a space.
-    QString words(qsizetype(codes.size() * 10), Qt::Uninitialized);
-    char16_t *const start = reinterpret_cast<char16_t *>(words.data());
+    // Buffers kept between calls: an import indexes thousands of articles.
+    thread_local std::vector<quint32> bigrams;
+    thread_local std::array<quint64, 65536 / 64> unigramBits{};
+    thread_local std::u16string buffer;
+    // A word is at most a letter and eight digits, and a space; a unit starts at most one
+    // unigram and one bigram.
+    buffer.resize(size_t(20 * (foldedTitle.size() + foldedAuthor.size() + foldedText.size())));
+    char16_t *const start = buffer.data();
     char16_t *out = start;
-    for (const TWordCode code : codes) {
+    const auto beginWord = [&](char field) {
         if (out != start) {
             *out++ = u' ';
         }
-        out = WriteWord(out, code);
+        *out++ = char16_t(field);
+    };
+    // The fields in the order of their letters; in each, its bigrams, then its unigrams, each
+    // in the order of their units. Bigrams are sorted, unigrams are marked in a bitmap of all
+    // units and read off it in order (and the bitmap cleared again).
+    const std::pair<char, const QString *> fields[] = {
+        {'a', &foldedAuthor}, {'t', &foldedTitle}, {'x', &foldedText}};
+    for (const auto &[field, folded] : fields) {
+        const char16_t *units = reinterpret_cast<const char16_t *>(folded->utf16());
+        const qsizetype size = folded->size();
+        bigrams.clear();
+        size_t lowWord = unigramBits.size();
+        size_t highWord = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (IsTermSeparator(QChar(units[i]))) {
+                continue;
+            }
+            const size_t word = units[i] / 64;
+            unigramBits[word] |= quint64(1) << (units[i] % 64);
+            lowWord = std::min(lowWord, word);
+            highWord = std::max(highWord, word);
+            if (i + 1 < size && !IsTermSeparator(QChar(units[i + 1]))) {
+                bigrams.push_back(quint32(units[i]) << 16 | units[i + 1]);
+            }
+        }
+        std::sort(bigrams.begin(), bigrams.end());
+        bigrams.erase(std::unique(bigrams.begin(), bigrams.end()), bigrams.end());
+        for (const quint32 bigram : bigrams) {
+            beginWord(field);
+            out = WriteUnit(WriteUnit(out, char16_t(bigram >> 16)), char16_t(bigram & 0xFFFF));
+        }
+        for (size_t word = lowWord; word <= highWord && word < unigramBits.size(); ++word) {
+            for (quint64 bits = unigramBits[word]; bits != 0; bits &= bits - 1) {
+                beginWord(field);
+                out = WriteUnit(out, char16_t(word * 64 + size_t(std::countr_zero(bits))));
+            }
+            unigramBits[word] = 0;
+        }
     }
-    words.truncate(out - start);
-    return words;
+    return QString::fromUtf16(start, out - start);
 }
 
 QString CandidateExpression(const TSearchQuery &query) {

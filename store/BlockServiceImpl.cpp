@@ -91,47 +91,84 @@ template <typename TWork> void RunInTransaction(TDm &dm, TWork &&work) {
 }
 
 // The headers of a library repeat a few texts over and over (language, edition, book,
-// often the author): one shared copy of each keeps a large book list small.
+// often the author): one shared copy of each keeps a large book list small. One pool for
+// each column: neighbouring rows mostly repeat the row before, which is compared first.
 class TTextPool {
 public:
     QString Shared(const QString &text) {
+        if (text == FLast) {
+            return FLast;
+        }
         const auto found = FTexts.constFind(text);
-        return found != FTexts.constEnd() ? *found : *FTexts.insert(text);
+        FLast = found != FTexts.constEnd() ? *found : *FTexts.insert(text);
+        return FLast;
     }
 
 private:
     QSet<QString> FTexts;
+    QString FLast;
 };
 
-// Reads the ten header columns of the current row.
+// The columns of a header, in the order the listings select them (read by position: a
+// listing reads a hundred thousand rows).
+const QString HeaderColumns =
+    QStringLiteral("ID,LANG,EDITION_NAME,GRADE,TYPE,TITLE,AUTHOR,DIR,WORD_COUNT,USE_RATE");
+enum THeaderColumn {
+    ColId,
+    ColLang,
+    ColEdition,
+    ColGrade,
+    ColType,
+    ColTitle,
+    ColAuthor,
+    ColDir,
+    ColWordCount,
+    ColUseRate
+};
+
+// Reads the ten header columns of the current row, selected as HeaderColumns.
 std::unique_ptr<TArticle> ReadArticle(const TDm &dm) {
     auto article = std::make_unique<TArticle>();
-    article->Id = dm.FieldAsInteger(QStringLiteral("ID"));
-    article->Lang = dm.FieldAsString(QStringLiteral("LANG"));
-    article->EditionName = dm.FieldAsString(QStringLiteral("EDITION_NAME"));
-    article->Grade = dm.FieldAsInteger(QStringLiteral("GRADE"));
-    article->Type = dm.FieldAsInteger(QStringLiteral("TYPE"));
-    article->Title = dm.FieldAsString(QStringLiteral("TITLE"));
-    article->Author = dm.FieldAsString(QStringLiteral("AUTHOR"));
-    article->Dir = dm.FieldAsString(QStringLiteral("DIR"));
-    article->WordCount = dm.FieldAsInteger(QStringLiteral("WORD_COUNT"));
-    article->UseRate = dm.FieldAsInteger(QStringLiteral("USE_RATE"));
+    article->Id = dm.FieldAsInteger(ColId);
+    article->Lang = dm.FieldAsString(ColLang);
+    article->EditionName = dm.FieldAsString(ColEdition);
+    article->Grade = dm.FieldAsInteger(ColGrade);
+    article->Type = dm.FieldAsInteger(ColType);
+    article->Title = dm.FieldAsString(ColTitle);
+    article->Author = dm.FieldAsString(ColAuthor);
+    article->Dir = dm.FieldAsString(ColDir);
+    article->WordCount = dm.FieldAsInteger(ColWordCount);
+    article->UseRate = dm.FieldAsInteger(ColUseRate);
     return article;
 }
 
-// Files a header into its book, creating the book when its name (letter case ignored) is
+// Files headers into their books, creating a book when its name (letter case ignored) is
 // met for the first time: books come in the order of their first article and keep the
-// spelling of that article's DIR.
-void FileIntoBook(TBookList &books, std::unique_ptr<TArticle> article) {
-    TDir *book = books.Find(article->Dir);
-    if (book == nullptr) {
-        auto newBook = std::make_unique<TDir>();
-        newBook->Name = article->Dir;
-        book = books.Add(article->Dir, std::move(newBook));
+// spelling of that article's DIR. The articles of a book mostly come one after another, so
+// the book of the row before is tried first.
+class TBookFiler {
+public:
+    explicit TBookFiler(TBookList &books) : FBooks(books) {}
+
+    void File(std::unique_ptr<TArticle> article) {
+        if (FLastBook == nullptr || article->Dir != FLastDir) {
+            FLastBook = FBooks.Find(article->Dir);
+            if (FLastBook == nullptr) {
+                auto newBook = std::make_unique<TDir>();
+                newBook->Name = article->Dir;
+                FLastBook = FBooks.Add(article->Dir, std::move(newBook));
+            }
+            FLastDir = article->Dir;
+        }
+        const QString key = QString::number(article->Id);
+        FLastBook->Articles.Add(key, std::move(article));
     }
-    const QString key = QString::number(article->Id);
-    book->Articles.Add(key, std::move(article));
-}
+
+private:
+    TBookList &FBooks;
+    TDir *FLastBook = nullptr;
+    QString FLastDir;
+};
 
 // Binds the nine header columns that the insert and the update write, in the order of
 // their statements.
@@ -169,20 +206,22 @@ QStringList TBlockServiceImpl::GetDirNames() {
 std::unique_ptr<TBookList> TBlockServiceImpl::GetArticles() {
     TConnectionUse use(*FDm);
     auto books = std::make_unique<TBookList>();
-    FDm->SetSql(
-        QStringLiteral(
-            "SELECT ID,LANG,EDITION_NAME,GRADE,TYPE,TITLE,AUTHOR,DIR,WORD_COUNT,USE_RATE FROM "
-            "EARTICLE WHERE EDITION_NAME =") +
-        EditionFilter + QStringLiteral(" AND TYPE=3"));
+    FDm->SetSql(QStringLiteral("SELECT ") + HeaderColumns +
+                QStringLiteral(" FROM EARTICLE WHERE EDITION_NAME =") + EditionFilter +
+                QStringLiteral(" AND TYPE=3"));
     FDm->OpenQuery();
-    TTextPool pool;
+    TTextPool langs;
+    TTextPool editions;
+    TTextPool dirs;
+    TTextPool authors;
+    TBookFiler filer(*books);
     while (FDm->Next()) {
         std::unique_ptr<TArticle> article = ReadArticle(*FDm);
-        article->Lang = pool.Shared(article->Lang);
-        article->EditionName = pool.Shared(article->EditionName);
-        article->Dir = pool.Shared(article->Dir);
-        article->Author = pool.Shared(article->Author);
-        FileIntoBook(*books, std::move(article));
+        article->Lang = langs.Shared(article->Lang);
+        article->EditionName = editions.Shared(article->EditionName);
+        article->Dir = dirs.Shared(article->Dir);
+        article->Author = authors.Shared(article->Author);
+        filer.File(std::move(article));
     }
     FDm->CloseQuery();
     return books;
@@ -252,9 +291,8 @@ void TBlockServiceImpl::StoreNewArticle(TArticle &article, const TLineList &line
 std::unique_ptr<TArticle> TBlockServiceImpl::FindArticle(const QString &title,
                                                          const QString &dirName) {
     TConnectionUse use(*FDm);
-    FDm->SetSql(QStringLiteral(
-        "SELECT ID,LANG,EDITION_NAME,GRADE,TYPE,TITLE,AUTHOR,DIR,WORD_COUNT,USE_RATE FROM "
-        "EARTICLE WHERE TITLE =:TITLE AND TYPE=3 AND DIR=:DIR"));
+    FDm->SetSql(QStringLiteral("SELECT ") + HeaderColumns +
+                QStringLiteral(" FROM EARTICLE WHERE TITLE =:TITLE AND TYPE=3 AND DIR=:DIR"));
     FDm->BindText(QStringLiteral(":TITLE"), title);
     FDm->BindText(QStringLiteral(":DIR"), dirName);
     FDm->OpenQuery();

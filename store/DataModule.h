@@ -100,6 +100,10 @@ public:
     // Reads a column of the current row by name; a missing value reads as 0 or as "".
     int FieldAsInteger(const QString &name) const;
     QString FieldAsString(const QString &name) const;
+    // The same by the column's position in the statement's list, for the listings that read
+    // every row.
+    int FieldAsInteger(int column) const { return FStatement->value(column).toInt(); }
+    QString FieldAsString(int column) const { return FStatement->value(column).toString(); }
     // The value as the database returned it (null for NULL).
     QVariant FieldValue(const QString &name) const { return Field(name); }
     // The number of rows the last ExecSql changed.
