@@ -117,7 +117,18 @@ public:
     // Gives RzCheckTree1 its look, its check-box rules and its selection handler; called once,
     // right after the tree is made.
     void SetUpLibraryTree();
+    // Reads the library anew and rebuilds the tree in its place: the same books expanded, the
+    // same node selected (or its nearest neighbour when it is gone), the same scroll position.
+    // The pages stay; ShowKeptPlace shows the page of the selection afterwards.
     void RefreshTree();
+    // After a command rebuilt the tree: the page of the selected node (the summary for the
+    // root or no selection); a page that shows it already stays, edits and all.
+    void ShowKeptPlace();
+    // Start-up on a large library: the window paints first and reads the library right after
+    // (the program does this; without it the first show fills the tree before it returns).
+    void SetFillAfterFirstPaint(bool after) { FFillAfterFirstPaint = after; }
+    // True once the first show has filled the tree.
+    bool LibraryShown() const { return FLibraryShown; }
     void RzCheckTree1Change(QTreeWidgetItem *node);
     void ShowArticle(TArticle *article, const TLineList &lines);
     void ShowBook(TDir *book);
@@ -166,6 +177,10 @@ public:
     QTreeWidgetItem *CurrentBookNode() const { return FCurrentBookNode; }
     QTreeWidgetItem *CurrentArticleNode() const { return FCurrentArticleNode; }
 
+signals:
+    // The first show has filled the tree from the library (also when reading it failed).
+    void LibraryFilled();
+
 protected:
     void showEvent(QShowEvent *event) override;
     // Asks about unsaved edits of the shown article before the window closes.
@@ -174,6 +189,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // Reads the library into the tree and shows the summary: the second half of FormShow.
+    void FillLibrary();
     void FormDestroy();
     // A library that can only be read: says so once, with its path, and disables every
     // command and control that would write to it.
@@ -207,8 +224,18 @@ private:
     QPointer<TReadingHistoryForm> FReadingHistoryForm;
     IBlockServicePtr FBlockService;
     std::unique_ptr<TBookList> FBooks;
-    // Books made by AddDir since the last rebuild; the window owns them until then.
+    // Books made by AddDir under names the library does not hold; the window owns them and
+    // keeps them through rebuilds for the rest of the run.
     std::vector<std::unique_ptr<TDir>> FAddedDirs;
+    bool FFillAfterFirstPaint = false;
+    bool FLibraryShown = false;
+    // A book node with its article nodes in the chosen order.
+    QTreeWidgetItem *MakeBookNode(TDir *book) const;
+    // Drops the added books that the library now holds; the others lose their stored articles.
+    void KeepAddedBooks();
+    // Takes the nodes of deleted articles out of the tree in place, and the books left
+    // without articles; every tick is cleared as a rebuild clears them.
+    void DropDeletedArticles(const QList<TArticle *> &articles);
     QTreeWidgetItem *FCurrentArticleNode = nullptr;
     QTreeWidgetItem *FCurrentBookNode = nullptr;
     // The check-box rules of RzCheckTree1; owned by the tree.

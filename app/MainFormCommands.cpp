@@ -91,7 +91,7 @@ void TMainForm::ImportArticlesExecute() {
     if (form.exec() == QDialog::Accepted) {
         MessageBox::Notice(this, Const::Message(Const::ImportDone));
         RefreshTree();
-        ShowLibrarySummary();
+        ShowKeptPlace();
     }
 }
 
@@ -120,8 +120,10 @@ void TMainForm::DeleteArticlesExecute() {
         waiting.ShowAndPaint();
         FBlockService->DeleteArticles(&articles);
     }
-    RefreshTree();
-    ShowLibrarySummary();
+    // Only the deleted rows changed: the tree drops their nodes instead of reading the whole
+    // library again.
+    DropDeletedArticles(articles);
+    ShowKeptPlace();
 }
 
 void TMainForm::AddDirExecute() {

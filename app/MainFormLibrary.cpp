@@ -3,20 +3,26 @@
 #include "app/MainForm.h"
 
 #include "app/Application.h"
+#include "app/BusyCursor.h"
 #include "app/CheckCascade.h"
 #include "app/Const.h"
 #include "app/TreeIcons.h"
 #include "app/TreeNodes.h"
+#include "app/TreePlace.h"
 #include "app/TreeSort.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -113,40 +119,150 @@ void TMainForm::MarkShownNodeLater() {
 }
 
 void TMainForm::RefreshTree() {
+    const TBusyCursor busy;
     // The new list first: when the database fails, the tree and the old list stay as they are
     // and the error goes on to the caller.
     std::unique_ptr<TBookList> books = FBlockService->GetArticles();
 
-    const QSignalBlocker quiet(RzCheckTree1);
-    const TPaintPause pause(RzCheckTree1);
-    RzCheckTree1->clear();
-    FCurrentBookNode = nullptr;
-    FCurrentArticleNode = nullptr;
-    FAddedDirs.clear();
-    FDroppedArticles.clear();
-    FBooks = std::move(books);
+    const TTreePlace place = TTreePlace::Of(RzCheckTree1);
+    const int shownArticleId =
+        FCurrentArticleNode != nullptr ? TreeNodes::Article(FCurrentArticleNode)->Id : 0;
+    const QString shownBook =
+        FCurrentBookNode != nullptr ? TreeNodes::Book(FCurrentBookNode)->Name : QString();
+    {
+        const QSignalBlocker quiet(RzCheckTree1);
+        const TPaintPause pause(RzCheckTree1);
+        RzCheckTree1->clear();
+        FCurrentBookNode = nullptr;
+        FCurrentArticleNode = nullptr;
+        FDroppedArticles.clear();
+        FBooks = std::move(books);
+        KeepAddedBooks();
 
-    // Each level is made outside the tree and added at once: one insertion for the library.
-    QTreeWidgetItem *root = TreeNodes::MakeRoot();
-    QList<QTreeWidgetItem *> bookNodes;
-    bookNodes.reserve(FBooks->Count());
-    for (const auto &bookEntry : *FBooks) {
-        TDir *book = bookEntry.Item.get();
-        QTreeWidgetItem *bookNode = TreeNodes::MakeBook(book);
-        QList<QTreeWidgetItem *> articleNodes;
-        articleNodes.reserve(book->Articles.Count());
-        for (const auto &articleEntry : book->Articles) {
-            articleNodes.append(TreeNodes::MakeArticle(articleEntry.Item.get()));
+        // Each level is made outside the tree and added at once: one insertion for the library.
+        QTreeWidgetItem *root = TreeNodes::MakeRoot();
+        QList<QTreeWidgetItem *> bookNodes;
+        bookNodes.reserve(FBooks->Count() + static_cast<int>(FAddedDirs.size()));
+        for (const auto &bookEntry : *FBooks) {
+            bookNodes.append(MakeBookNode(bookEntry.Item.get()));
         }
-        if (TreeSortOrder() != TTreeSortOrder::Given) {
-            TreeSort::SortNodes(articleNodes, TreeSortOrder());
+        for (const auto &added : FAddedDirs) {
+            bookNodes.append(MakeBookNode(added.get()));
         }
-        bookNode->addChildren(articleNodes);
-        bookNodes.append(bookNode);
+        root->addChildren(bookNodes);
+        RzCheckTree1->addTopLevelItem(root);
+
+        if (FTreeBeforeSearch.Filtered) {
+            ForgetSearchFilter();
+        } else {
+            place.RestoreExpansion(RzCheckTree1);
+        }
+        RzCheckTree1->setCurrentItem(place.Current(RzCheckTree1));
+        if (shownArticleId > 0) {
+            FCurrentArticleNode = TTreePlace::FindArticle(RzCheckTree1, shownArticleId);
+        }
+        if (!shownBook.isNull()) {
+            FCurrentBookNode = TTreePlace::FindBook(RzCheckTree1, shownBook);
+        }
     }
-    root->addChildren(bookNodes);
-    RzCheckTree1->addTopLevelItem(root);
-    ForgetSearchFilter();
+    place.RestoreScroll(RzCheckTree1);
+}
+
+QTreeWidgetItem *TMainForm::MakeBookNode(TDir *book) const {
+    QTreeWidgetItem *bookNode = TreeNodes::MakeBook(book);
+    QList<QTreeWidgetItem *> articleNodes;
+    articleNodes.reserve(book->Articles.Count());
+    for (const auto &articleEntry : book->Articles) {
+        articleNodes.append(TreeNodes::MakeArticle(articleEntry.Item.get()));
+    }
+    if (TreeSortOrder() != TTreeSortOrder::Given) {
+        TreeSort::SortNodes(articleNodes, TreeSortOrder());
+    }
+    bookNode->addChildren(articleNodes);
+    return bookNode;
+}
+
+void TMainForm::KeepAddedBooks() {
+    // A book made in the window stays for the run while nothing is stored under its name;
+    // once something is, the library's book of that name stands for it.
+    std::erase_if(FAddedDirs, [this](const std::unique_ptr<TDir> &added) {
+        return FBooks->Find(added->Name) != nullptr;
+    });
+    for (const auto &added : FAddedDirs) {
+        // Its articles left the library (deleted, or replaced under another name).
+        added->Articles = TArticleList();
+    }
+}
+
+void TMainForm::DropDeletedArticles(const QList<TArticle *> &articles) {
+    QTreeWidgetItem *root = RzCheckTree1->topLevelItem(0);
+    if (root == nullptr) {
+        return;
+    }
+    const TBusyCursor busy;
+    const TTreePlace place = TTreePlace::Of(RzCheckTree1);
+    const std::unordered_set<const TArticle *> gone(articles.cbegin(), articles.cend());
+    const auto isGone = [&gone](const QTreeWidgetItem *node) {
+        return gone.count(TreeNodes::ArticleOfNode(node)) > 0;
+    };
+    {
+        const QSignalBlocker quiet(RzCheckTree1);
+        const TPaintPause pause(RzCheckTree1);
+        FDroppedArticles.insert(gone.cbegin(), gone.cend());
+        for (int b = root->childCount() - 1; b >= 0; --b) {
+            QTreeWidgetItem *bookNode = root->child(b);
+            bool touched = false;
+            for (int a = 0; a < bookNode->childCount() && !touched; ++a) {
+                touched = isGone(bookNode->child(a));
+            }
+            if (!touched) {
+                continue;
+            }
+            // Taken out and put back as one change each: a removal of one row at a time would
+            // cost the view a pass for every row.
+            QList<QTreeWidgetItem *> kept;
+            for (QTreeWidgetItem *node : bookNode->takeChildren()) {
+                if (!isGone(node)) {
+                    kept.append(node);
+                    continue;
+                }
+                if (node == FCurrentArticleNode) {
+                    FCurrentArticleNode = nullptr;
+                }
+                delete node;
+            }
+            bookNode->addChildren(kept);
+            const TDir *book = TreeNodes::Book(bookNode);
+            const bool madeHere =
+                std::any_of(FAddedDirs.cbegin(), FAddedDirs.cend(),
+                            [book](const auto &added) { return added.get() == book; });
+            // A book of the library exists through its articles only.
+            if (kept.isEmpty() && !madeHere) {
+                if (bookNode == FCurrentBookNode) {
+                    FCurrentBookNode = nullptr;
+                }
+                delete bookNode;
+            }
+        }
+        FCheckCascade->SetState(root, Qt::Unchecked);
+        place.RestoreExpansion(RzCheckTree1);
+        RzCheckTree1->setCurrentItem(place.Current(RzCheckTree1));
+        if (FTreeBeforeSearch.Filtered) {
+            ApplySearch(); // the books' numbers of matches follow
+        }
+    }
+    place.RestoreScroll(RzCheckTree1);
+}
+
+void TMainForm::ShowKeptPlace() {
+    QTreeWidgetItem *current = RzCheckTree1->currentItem();
+    if (current == nullptr || TreeNodes::Level(current) == 0) {
+        ShowLibrarySummary();
+    } else if (current != ShownNode()) {
+        RzCheckTree1Change(current);
+    } else if (current == FCurrentBookNode) {
+        ShowBook(TreeNodes::Book(current)); // its count may have changed
+    }
 }
 
 void TMainForm::RzCheckTree1Change(QTreeWidgetItem *node) {
@@ -210,9 +326,11 @@ void TMainForm::ShowLibrarySummary() {
     int bookCount = 0;
     qsizetype articleCount = 0;
     if (FBooks) {
-        bookCount = FBooks->Count();
+        // A book whose articles were all deleted since the last rebuild is gone.
         for (const auto &bookEntry : *FBooks) {
-            articleCount += KeptArticleCount(*bookEntry.Item);
+            const int kept = KeptArticleCount(*bookEntry.Item);
+            articleCount += kept;
+            bookCount += kept > 0 ? 1 : 0;
         }
     }
     LbDirCount->setText(CountText(bookCount, QStringLiteral("本")));
