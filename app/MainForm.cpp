@@ -187,11 +187,14 @@ void TMainForm::FormShow() {
     LbBlockCount->setText(QStringLiteral("…"));
     statusBar()->showMessage(QStringLiteral("正在读取文章库……"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    AfterFirstPaint(this, Guarded(this, [this] {
-                        QApplication::restoreOverrideCursor();
-                        statusBar()->clearMessage();
-                        FillLibrary();
-                    }));
+    AfterFirstPaint(this, [this] {
+        // One turn later, so that whoever else waits for the first paint hears of it first.
+        QTimer::singleShot(0, this, Guarded(this, [this] {
+                               QApplication::restoreOverrideCursor();
+                               statusBar()->clearMessage();
+                               FillLibrary();
+                           }));
+    });
 }
 
 void TMainForm::FillLibrary() {

@@ -37,6 +37,7 @@ class TGlobalManager;
 class TReadingRecorder;
 class TReadingHistoryForm;
 class TScrollingText;
+class TTreePlace;
 class TUpdateForm;
 
 // The main window: toolbar, library tree, the three pages and the status bar.
@@ -127,6 +128,13 @@ public:
     // Start-up on a large library: the window paints first and reads the library right after
     // (the program does this; without it the first show fills the tree before it returns).
     void SetFillAfterFirstPaint(bool after) { FFillAfterFirstPaint = after; }
+    // Takes the nodes of deleted articles out of the tree in place, and the books left
+    // without articles, instead of reading the library again; the place stays as a rebuild
+    // keeps it.
+    void DropDeletedArticles(const QList<TArticle *> &articles);
+    // After an import: reads only the rows added since the tree was filled (and the Ids, for
+    // the rows the import replaced) and changes the tree in place, keeping its place.
+    void ReadNewArticles();
     // True once the first show has filled the tree.
     bool LibraryShown() const { return FLibraryShown; }
     void RzCheckTree1Change(QTreeWidgetItem *node);
@@ -233,9 +241,16 @@ private:
     QTreeWidgetItem *MakeBookNode(TDir *book) const;
     // Drops the added books that the library now holds; the others lose their stored articles.
     void KeepAddedBooks();
-    // Takes the nodes of deleted articles out of the tree in place, and the books left
-    // without articles; every tick is cleared as a rebuild clears them.
-    void DropDeletedArticles(const QList<TArticle *> &articles);
+    // Whether a book was made by AddDir (and is not one of the library's).
+    bool MadeInWindow(const TDir *book) const;
+    // Takes the nodes of these articles out of the tree, and the library's books left without
+    // articles.
+    void DropArticleNodes(const std::unordered_set<const TArticle *> &gone);
+    // Adds nodes for records just filed into FBooks, a new book before the books made in the
+    // window; a book made in the window of a name the library now holds goes.
+    void AddArticleNodes(const QList<TArticle *> &added);
+    // The end of a change in place: ticks cleared as a rebuild clears them, the place back.
+    void EndTreeChange(const TTreePlace &place);
     QTreeWidgetItem *FCurrentArticleNode = nullptr;
     QTreeWidgetItem *FCurrentBookNode = nullptr;
     // The check-box rules of RzCheckTree1; owned by the tree.

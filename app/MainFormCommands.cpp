@@ -90,7 +90,7 @@ void TMainForm::ImportArticlesExecute() {
     form.SetFileName(path);
     if (form.exec() == QDialog::Accepted) {
         MessageBox::Notice(this, Const::Message(Const::ImportDone));
-        RefreshTree();
+        ReadNewArticles();
         ShowKeptPlace();
     }
 }

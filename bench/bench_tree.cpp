@@ -277,8 +277,7 @@ int main(int argc, char *argv[]) {
     std::printf("%-44s %9.3f %9s %7s\n",
                 ("delete " + deleted + " articles: the command").constData(), deleteCommand, "",
                 "");
-    std::printf("%-44s %9.3f %9s %7s\n",
-                ("  the tree's part (less the store's delete)").constData(),
+    std::printf("%-44s %9.3f %9s %7s\n", "  the tree's part (less the store's delete)",
                 deleteCommand - deleteStore, "", "<= 0.5");
     std::printf("%-44s %9.3f %9s %7s\n", "rebuild after importing 2,000 articles", importRebuild,
                 "", "<= 0.5");

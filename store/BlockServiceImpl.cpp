@@ -582,3 +582,35 @@ TSearchResult TBlockServiceImpl::Search(const QString &query, TSearchScope scope
         SearchIndex::State(*FDm) == SearchIndex::TState::Current && SearchPending::After(*FDm) < 0;
     return SearchIndex::Find(*FDm, TSearchQuery(query, scope), limit, indexed, FTreeOrder);
 }
+
+QList<TArticle *> TBlockServiceImpl::AddArticlesAfter(int lastId, TBookList &books) {
+    TConnectionUse use(*FDm);
+    QList<TArticle *> added;
+    FDm->SetSql(
+        QStringLiteral(
+            "SELECT ID,LANG,EDITION_NAME,GRADE,TYPE,TITLE,AUTHOR,DIR,WORD_COUNT,USE_RATE FROM "
+            "EARTICLE WHERE EDITION_NAME =") +
+        EditionFilter + QStringLiteral(" AND TYPE=3 AND ID>:ID"));
+    FDm->BindInteger(QStringLiteral(":ID"), lastId);
+    FDm->OpenQuery();
+    while (FDm->Next()) {
+        std::unique_ptr<TArticle> article = ReadArticle(*FDm);
+        added.append(article.get());
+        FileIntoBook(books, std::move(article));
+    }
+    FDm->CloseQuery();
+    return added;
+}
+
+QSet<int> TBlockServiceImpl::GetArticleIds() {
+    TConnectionUse use(*FDm);
+    QSet<int> ids;
+    FDm->SetSql(QStringLiteral("SELECT ID FROM EARTICLE WHERE EDITION_NAME =") + EditionFilter +
+                QStringLiteral(" AND TYPE=3"));
+    FDm->OpenQuery();
+    while (FDm->Next()) {
+        ids.insert(FDm->FieldAsInteger(QStringLiteral("ID")));
+    }
+    FDm->CloseQuery();
+    return ids;
+}

@@ -12,6 +12,6 @@ void TMainForm::FileToArticleExecute() {
     form.SetDirName(bookNode != nullptr ? bookNode->text(0) : QString());
     // Also after a cancelled run: the files imported before the cancel are stored.
     form.exec();
-    RefreshTree();
+    ReadNewArticles();
     ShowKeptPlace();
 }

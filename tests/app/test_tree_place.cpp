@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <functional>
+
 using namespace PackageFixtures;
 
 namespace {
@@ -59,6 +61,29 @@ QString WritePackage(TLibraryWindow &window) {
                                            Zlib(Document(RecordXml(replacing) + RecordXml(added))));
 }
 
+// Every book with its articles, "book: title title ...", in tree order.
+QStringList Outline(const TLibraryWindow &window) {
+    QStringList lines;
+    for (int b = 0; b < window.Root()->childCount(); ++b) {
+        const QTreeWidgetItem *book = window.Root()->child(b);
+        lines << TreeNodes::Book(book)->Name + QStringLiteral(": ") +
+                     window.Captions(book).join(QLatin1Char(' '));
+    }
+    return lines;
+}
+
+// A batch import that the user cancelled after the rows were stored.
+void CancelledBatchImport(QObject *context, TLibraryWindow &window,
+                          const std::function<void()> &store) {
+    store();
+    QTimer::singleShot(0, context, [] {
+        auto *form = qobject_cast<TFileLoaderForm *>(QApplication::activeModalWidget());
+        QVERIFY(form != nullptr);
+        form->reject();
+    });
+    window.Form->FileToArticleExecute();
+}
+
 } // namespace
 
 class TestTreePlace : public QObject {
@@ -70,6 +95,8 @@ private slots:
 
     void rebuildKeepsThePlace_data();
     void rebuildKeepsThePlace();
+    void importIntoANewBook_data();
+    void importIntoANewBook();
     void shownArticleKeepsItsEdits();
     void startPaintsBeforeTheLibraryIsRead();
 };
@@ -134,14 +161,9 @@ void TestTreePlace::rebuildKeepsThePlace() {
         TMessageBoxHook::QueueAnswer(true);
         window.Form->DeleteArticlesExecute();
     } else if (rebuild == QLatin1String("batch import")) {
-        // Stored by the run before it was cancelled.
-        window.Store.InsertArticle(QStringLiteral("红楼梦"), QStringLiteral("第五回"));
-        QTimer::singleShot(0, this, [] {
-            auto *form = qobject_cast<TFileLoaderForm *>(QApplication::activeModalWidget());
-            QVERIFY(form != nullptr);
-            form->reject();
+        CancelledBatchImport(this, window, [&window] {
+            window.Store.InsertArticle(QStringLiteral("红楼梦"), QStringLiteral("第五回"));
         });
-        window.Form->FileToArticleExecute();
         QVERIFY(window.Node(QStringLiteral("红楼梦/第五回")) != nullptr);
     } else {
         TFileDialogHook::QueueAnswer(WritePackage(window));
@@ -175,6 +197,46 @@ void TestTreePlace::rebuildKeepsThePlace() {
         QCOMPARE(window.Node(path), nullptr);
     }
     QVERIFY(window.Form->GetCheckedArticles().isEmpty());
+    // Changed in place, the tree lists what a full reading of the library lists.
+    const QStringList outline = Outline(window);
+    window.Form->RefreshTree();
+    QCOMPARE(Outline(window), outline);
+}
+
+void TestTreePlace::importIntoANewBook_data() {
+    QTest::addColumn<bool>("withArticle"); // the new book holds an article added in the window
+    QTest::addColumn<QStringList>("outline");
+    QTest::newRow("empty new book")
+        << false << QStringList{"红楼梦: 第一回", "未命名: 导入的", "另一本: "};
+    QTest::newRow("new book with an article")
+        << true << QStringList{"红楼梦: 第一回", "未命名: 新文章 导入的", "另一本: "};
+}
+
+void TestTreePlace::importIntoANewBook() {
+    // The import's rows go into the new book of their name: one book, in the library's place,
+    // selected as it was; the other new book stays at the end.
+    QFETCH(bool, withArticle);
+    QFETCH(QStringList, outline);
+    TLibraryWindow window([](TStoreFixture &store) {
+        store.InsertArticle(QStringLiteral("红楼梦"), QStringLiteral("第一回"));
+    });
+    window.Form->AddDirExecute();
+    if (withArticle) {
+        window.Form->AddArticleExecute();
+    }
+    window.Form->AddDirExecute();
+    window.Form->EdtDir->setText(QStringLiteral("另一本"));
+    window.Form->RzBitBtn3Click();
+    window.Select(QStringLiteral("未命名"));
+    CancelledBatchImport(this, window, [&window] {
+        window.Store.InsertArticle(QStringLiteral("未命名"), QStringLiteral("导入的"));
+    });
+    QCOMPARE(Outline(window), outline);
+    QCOMPARE(window.Tree()->currentItem(), window.Node(QStringLiteral("未命名")));
+    QCOMPARE(window.Form->CurrentBookNode(), window.Node(QStringLiteral("未命名")));
+    window.Select(window.Root());
+    QCOMPARE(window.Form->LbDirCount->text(), QStringLiteral("2本"));
+    QCOMPARE(window.Form->LbBlockCount->text(), QString::number(withArticle ? 3 : 2) + "篇");
 }
 
 void TestTreePlace::shownArticleKeepsItsEdits() {
