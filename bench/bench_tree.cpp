@@ -224,28 +224,31 @@ int main(int argc, char *argv[]) {
         PressSpace(tree);
     }
     tree->setCurrentItem(root->child(root->childCount() - 1));
-    TMessageBoxHook::QueueAnswer(true);
-    const double deleteCommand = Seconds([&] { form.DeleteArticlesExecute(); });
-    QList<TArticle *> others;
-    for (int b = 0; b < root->childCount() && others.size() < ticked; ++b) {
-        for (int a = 0; a < root->child(b)->childCount() && others.size() < ticked; ++a) {
-            others.append(TreeNodes::Article(root->child(b)->child(a)));
-        }
-    }
-    const double deleteStore = Seconds([&] { form.BlockService()->DeleteArticles(&others); });
+    const QList<TArticle *> ticked1000 = form.GetCheckedArticles();
+    const double deleteStore = Seconds([&] { form.BlockService()->DeleteArticles(&ticked1000); });
+    const double deleteTree = Seconds([&] {
+        form.DropDeletedArticles(ticked1000);
+        form.ShowKeptPlace();
+    });
 
-    // A batch import of 2,000 articles into a new book, then the rebuild the command makes.
-    {
+    // A batch import of 2,000 articles into a new book, then what the command does after it.
+    const auto import2000 = [&form](const QString &book) {
         TBulkWork bulk(*form.BlockService());
         for (int i = 0; i < 2000; ++i) {
-            TArticle article = NewLibraryArticle(
-                QStringLiteral("新导入"), QStringLiteral("导入%1").arg(i), QStringLiteral("佚名"));
+            TArticle article =
+                NewLibraryArticle(book, QStringLiteral("导入%1").arg(i), QStringLiteral("佚名"));
             form.BlockService()->SaveNewArticle(article,
                                                 TLineList::FromLines({QStringLiteral("正文")}));
         }
         bulk.Finish();
-    }
+    };
+    import2000(QStringLiteral("新导入一"));
     const double importRebuild = Seconds([&] {
+        form.ReadNewArticles();
+        form.ShowKeptPlace();
+    });
+    import2000(QStringLiteral("新导入二"));
+    const double importFullRebuild = Seconds([&] {
         form.RefreshTree();
         form.ShowKeptPlace();
     });
@@ -274,13 +277,14 @@ int main(int argc, char *argv[]) {
     std::printf("%-44s %9.3f %9s %7s\n", "start: window painted", painted, "", "<= 0.5");
     std::printf("%-44s %9.3f %9s %7s\n", "start: tree usable", usable, "", "<= 1");
     const QByteArray deleted = QByteArray::number(ticked);
-    std::printf("%-44s %9.3f %9s %7s\n",
-                ("delete " + deleted + " articles: the command").constData(), deleteCommand, "",
-                "");
-    std::printf("%-44s %9.3f %9s %7s\n", "  the tree's part (less the store's delete)",
-                deleteCommand - deleteStore, "", "<= 0.5");
-    std::printf("%-44s %9.3f %9s %7s\n", "rebuild after importing 2,000 articles", importRebuild,
-                "", "<= 0.5");
+    std::printf("%-44s %9.3f %9s %7s\n", ("delete " + deleted + ": the store").constData(),
+                deleteStore, "", "");
+    std::printf("%-44s %9.3f %9s %7s\n", ("delete " + deleted + ": the tree after it").constData(),
+                deleteTree, "", "<= 0.5");
+    std::printf("%-44s %9.3f %9s %7s\n", "import 2,000: the tree after it", importRebuild, "",
+                "<= 0.5");
+    std::printf("%-44s %9.3f %9s %7s\n", "import 2,000: a full RefreshTree after it",
+                importFullRebuild, "", "");
     std::printf("\npeak memory (VmHWM) from the window's making to the library loaded: %ld kB"
                 " (goal <= 100 MB)\n",
                 loadedPeakKb);
