@@ -14,6 +14,8 @@ for build in "$@"; do
     place=$(mktemp -d)
     mkdir -p "$place/db"
     cp "$build/dist/mxreader" "$place/"
+    # With its themes the folder is the program's own (portable): the library beside it.
+    cp -r "$build/dist/themes" "$place/" 2>/dev/null || mkdir "$place/themes"
     ln "$library/db/Lumo.db" "$place/db/Lumo.db" 2>/dev/null || cp "$library/db/Lumo.db" "$place/db/"
     echo "== $build"
     i=0
