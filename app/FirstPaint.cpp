@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -16,8 +17,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
+        // A paint request before the window is exposed paints nothing on the screen.
         if (watched == FWindow &&
-            (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) {
+            (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) &&
+            FWindow->windowHandle() != nullptr && FWindow->windowHandle()->isExposed()) {
             FWindow->removeEventFilter(this);
             // After this paint has reached the screen.
             QTimer::singleShot(0, FWindow, [this] {

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/Const.h"
+#include "app/FirstPaint.h"
 #include "app/GlobalManager.h"
 #include "app/MessageBox.h"
 #include "app/ThemeManager.h"
@@ -15,6 +16,7 @@
 #include "util/Errors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
@@ -173,6 +176,36 @@ void TMainForm::FormShow() {
     ThemeManager::ApplyTheme(this, FSettings);
     // The pages of RzPageControl1 have no tab headers: a page changes only when code
     // selects it.
+    RzStatusPane1->setText(DateText(FClock()));
+    RzCheckTree1->setFocus();
+
+    const QString sitesPage =
+        PathInFolder(FSettings.Places().HelpFolder(), QStringLiteral("sites.html"));
+    if (QFileInfo::exists(sitesPage)) {
+        WebBrowser1->setSource(QUrl::fromLocalFile(sitesPage));
+    }
+    if (!FFillAfterFirstPaint) {
+        FillLibrary();
+        return;
+    }
+    // The window on the screen first: reading 100,000 headers takes longer than a user
+    // waits for a window. The summary shows no counts until they are known.
+    RzPageControl1->setCurrentWidget(MyBookPage);
+    LbDirCount->setText(QStringLiteral("…"));
+    LbBlockCount->setText(QStringLiteral("…"));
+    statusBar()->showMessage(QStringLiteral("正在读取文章库……"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AfterFirstPaint(this, [this] {
+        // One turn later, so that whoever else waits for the first paint hears of it first.
+        QTimer::singleShot(0, this, Guarded(this, [this] {
+                               QApplication::restoreOverrideCursor();
+                               statusBar()->clearMessage();
+                               FillLibrary();
+                           }));
+    });
+}
+
+void TMainForm::FillLibrary() {
     // A library that cannot be read still leaves a complete window; the error goes on to
     // the application's handler once the rest is done.
     std::exception_ptr libraryFailure;
@@ -186,14 +219,8 @@ void TMainForm::FormShow() {
     } catch (...) {
         libraryFailure = std::current_exception();
     }
-    RzStatusPane1->setText(DateText(FClock()));
-    RzCheckTree1->setFocus();
-
-    const QString sitesPage =
-        PathInFolder(FSettings.Places().HelpFolder(), QStringLiteral("sites.html"));
-    if (QFileInfo::exists(sitesPage)) {
-        WebBrowser1->setSource(QUrl::fromLocalFile(sitesPage));
-    }
+    FLibraryShown = true;
+    emit LibraryFilled();
     if (libraryFailure) {
         std::rethrow_exception(libraryFailure);
     }

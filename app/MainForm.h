@@ -37,6 +37,7 @@ class TGlobalManager;
 class TReadingRecorder;
 class TReadingHistoryForm;
 class TScrollingText;
+class TTreePlace;
 class TUpdateForm;
 
 // The main window: toolbar, library tree, the three pages and the status bar.
@@ -121,7 +122,25 @@ public:
     // Gives RzCheckTree1 its look, its check-box rules and its selection handler; called once,
     // right after the tree is made.
     void SetUpLibraryTree();
+    // Reads the library anew and rebuilds the tree in its place: the same books expanded, the
+    // same node selected (or its nearest neighbour when it is gone), the same scroll position.
+    // The pages stay; ShowKeptPlace shows the page of the selection afterwards.
     void RefreshTree();
+    // After a command rebuilt the tree: the page of the selected node (the summary for the
+    // root or no selection); a page that shows it already stays, edits and all.
+    void ShowKeptPlace();
+    // Start-up on a large library: the window paints first and reads the library right after
+    // (the program does this; without it the first show fills the tree before it returns).
+    void SetFillAfterFirstPaint(bool after) { FFillAfterFirstPaint = after; }
+    // Takes the nodes of deleted articles out of the tree in place, and the books left
+    // without articles, instead of reading the library again; the place stays as a rebuild
+    // keeps it.
+    void DropDeletedArticles(const QList<TArticle *> &articles);
+    // After an import: reads only the rows added since the tree was filled (and the Ids, for
+    // the rows the import replaced) and changes the tree in place, keeping its place.
+    void ReadNewArticles();
+    // True once the first show has filled the tree.
+    bool LibraryShown() const { return FLibraryShown; }
     void RzCheckTree1Change(QTreeWidgetItem *node);
     void ShowArticle(TArticle *article, const TLineList &lines);
     void ShowBook(TDir *book);
@@ -180,6 +199,10 @@ public:
     QTreeWidgetItem *CurrentBookNode() const { return FCurrentBookNode; }
     QTreeWidgetItem *CurrentArticleNode() const { return FCurrentArticleNode; }
 
+signals:
+    // The first show has filled the tree from the library (also when reading it failed).
+    void LibraryFilled();
+
 protected:
     void showEvent(QShowEvent *event) override;
     // Asks about unsaved edits of the shown article before the window closes.
@@ -190,6 +213,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // Reads the library into the tree and shows the summary: the second half of FormShow.
+    void FillLibrary();
     void FormDestroy();
     // A library that can only be read: says so once, with its path, and disables every
     // command and control that would write to it.
@@ -226,8 +251,25 @@ private:
     QPointer<TReadingHistoryForm> FReadingHistoryForm;
     IBlockServicePtr FBlockService;
     std::unique_ptr<TBookList> FBooks;
-    // Books made by AddDir since the last rebuild; the window owns them until then.
+    // Books made by AddDir under names the library does not hold; the window owns them and
+    // keeps them through rebuilds for the rest of the run.
     std::vector<std::unique_ptr<TDir>> FAddedDirs;
+    bool FFillAfterFirstPaint = false;
+    bool FLibraryShown = false;
+    // A book node with its article nodes in the chosen order.
+    QTreeWidgetItem *MakeBookNode(TDir *book) const;
+    // Drops the added books that the library now holds; the others lose their stored articles.
+    void KeepAddedBooks();
+    // Whether a book was made by AddDir (and is not one of the library's).
+    bool MadeInWindow(const TDir *book) const;
+    // Takes the nodes of these articles out of the tree, and the library's books left without
+    // articles.
+    void DropArticleNodes(const std::unordered_set<const TArticle *> &gone);
+    // Adds nodes for records just filed into FBooks, a new book before the books made in the
+    // window; a book made in the window of a name the library now holds goes.
+    void AddArticleNodes(const QList<TArticle *> &added);
+    // The end of a change in place: ticks cleared as a rebuild clears them, the place back.
+    void EndTreeChange(const TTreePlace &place);
     QTreeWidgetItem *FCurrentArticleNode = nullptr;
     QTreeWidgetItem *FCurrentBookNode = nullptr;
     // The check-box rules of RzCheckTree1; owned by the tree.

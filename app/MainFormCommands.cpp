@@ -91,8 +91,8 @@ void TMainForm::ImportArticlesExecute() {
     form.SetFileName(path);
     if (form.exec() == QDialog::Accepted) {
         MessageBox::Notice(this, Const::Message(Const::ImportDone));
-        RefreshTree();
-        ShowLibrarySummary();
+        ReadNewArticles();
+        ShowKeptPlace();
     }
 }
 
@@ -121,8 +121,10 @@ void TMainForm::DeleteArticlesExecute() {
         waiting.ShowAndPaint();
         FBlockService->DeleteArticles(&articles);
     }
-    RefreshTree();
-    ShowLibrarySummary();
+    // Only the deleted rows changed: the tree drops their nodes instead of reading the whole
+    // library again.
+    DropDeletedArticles(articles);
+    ShowKeptPlace();
 }
 
 void TMainForm::AddDirExecute() {

@@ -3,21 +3,28 @@
 #include "app/MainForm.h"
 
 #include "app/Application.h"
+#include "app/BusyCursor.h"
 #include "app/CheckCascade.h"
 #include "app/Const.h"
 #include "app/TreeIcons.h"
 #include "app/TreeNodes.h"
+#include "app/TreePlace.h"
 #include "app/TreeSort.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -116,40 +123,271 @@ void TMainForm::MarkShownNodeLater() {
 }
 
 void TMainForm::RefreshTree() {
+    const TBusyCursor busy;
     // The new list first: when the database fails, the tree and the old list stay as they are
     // and the error goes on to the caller.
     std::unique_ptr<TBookList> books = FBlockService->GetArticles();
 
-    const QSignalBlocker quiet(RzCheckTree1);
-    const TPaintPause pause(RzCheckTree1);
-    RzCheckTree1->clear();
-    FCurrentBookNode = nullptr;
-    FCurrentArticleNode = nullptr;
-    FAddedDirs.clear();
-    FDroppedArticles.clear();
-    FBooks = std::move(books);
+    const TTreePlace place = TTreePlace::Of(RzCheckTree1);
+    const int shownArticleId =
+        FCurrentArticleNode != nullptr ? TreeNodes::Article(FCurrentArticleNode)->Id : 0;
+    const QString shownBook =
+        FCurrentBookNode != nullptr ? TreeNodes::Book(FCurrentBookNode)->Name : QString();
+    {
+        const QSignalBlocker quiet(RzCheckTree1);
+        const TPaintPause pause(RzCheckTree1);
+        RzCheckTree1->clear();
+        FCurrentBookNode = nullptr;
+        FCurrentArticleNode = nullptr;
+        FDroppedArticles.clear();
+        FBooks = std::move(books);
+        KeepAddedBooks();
 
-    // Each level is made outside the tree and added at once: one insertion for the library.
-    QTreeWidgetItem *root = TreeNodes::MakeRoot();
-    QList<QTreeWidgetItem *> bookNodes;
-    bookNodes.reserve(FBooks->Count());
-    for (const auto &bookEntry : *FBooks) {
-        TDir *book = bookEntry.Item.get();
-        QTreeWidgetItem *bookNode = TreeNodes::MakeBook(book);
-        QList<QTreeWidgetItem *> articleNodes;
-        articleNodes.reserve(book->Articles.Count());
-        for (const auto &articleEntry : book->Articles) {
-            articleNodes.append(TreeNodes::MakeArticle(articleEntry.Item.get()));
+        // Each level is made outside the tree and added at once: one insertion for the library.
+        QTreeWidgetItem *root = TreeNodes::MakeRoot();
+        QList<QTreeWidgetItem *> bookNodes;
+        bookNodes.reserve(FBooks->Count() + static_cast<int>(FAddedDirs.size()));
+        for (const auto &bookEntry : *FBooks) {
+            bookNodes.append(MakeBookNode(bookEntry.Item.get()));
         }
-        if (TreeSortOrder() != TTreeSortOrder::Given) {
-            TreeSort::SortNodes(articleNodes, TreeSortOrder());
+        for (const auto &added : FAddedDirs) {
+            bookNodes.append(MakeBookNode(added.get()));
         }
-        bookNode->addChildren(articleNodes);
-        bookNodes.append(bookNode);
+        root->addChildren(bookNodes);
+        RzCheckTree1->addTopLevelItem(root);
+
+        if (FTreeBeforeSearch.Filtered) {
+            ForgetSearchFilter();
+        } else {
+            place.RestoreExpansion(RzCheckTree1);
+        }
+        RzCheckTree1->setCurrentItem(place.Current(RzCheckTree1));
+        if (shownArticleId > 0) {
+            FCurrentArticleNode = TTreePlace::FindArticle(RzCheckTree1, shownArticleId);
+        }
+        if (!shownBook.isNull()) {
+            FCurrentBookNode = TTreePlace::FindBook(RzCheckTree1, shownBook);
+        }
     }
-    root->addChildren(bookNodes);
-    RzCheckTree1->addTopLevelItem(root);
-    ForgetSearchFilter();
+    place.RestoreScroll(RzCheckTree1);
+}
+
+QTreeWidgetItem *TMainForm::MakeBookNode(TDir *book) const {
+    QTreeWidgetItem *bookNode = TreeNodes::MakeBook(book);
+    QList<QTreeWidgetItem *> articleNodes;
+    articleNodes.reserve(book->Articles.Count());
+    for (const auto &articleEntry : book->Articles) {
+        articleNodes.append(TreeNodes::MakeArticle(articleEntry.Item.get()));
+    }
+    if (TreeSortOrder() != TTreeSortOrder::Given) {
+        TreeSort::SortNodes(articleNodes, TreeSortOrder());
+    }
+    bookNode->addChildren(articleNodes);
+    return bookNode;
+}
+
+void TMainForm::KeepAddedBooks() {
+    // A book made in the window stays for the run while nothing is stored under its name;
+    // once something is, the library's book of that name stands for it.
+    std::erase_if(FAddedDirs, [this](const std::unique_ptr<TDir> &added) {
+        return FBooks->Find(added->Name) != nullptr;
+    });
+    for (const auto &added : FAddedDirs) {
+        // Its articles left the library (deleted, or replaced under another name).
+        added->Articles = TArticleList();
+    }
+}
+
+void TMainForm::DropDeletedArticles(const QList<TArticle *> &articles) {
+    if (RzCheckTree1->topLevelItem(0) == nullptr) {
+        return;
+    }
+    const TBusyCursor busy;
+    const TTreePlace place = TTreePlace::Of(RzCheckTree1);
+    {
+        const QSignalBlocker quiet(RzCheckTree1);
+        const TPaintPause pause(RzCheckTree1);
+        DropArticleNodes({articles.cbegin(), articles.cend()});
+        EndTreeChange(place);
+    }
+    place.RestoreScroll(RzCheckTree1);
+}
+
+void TMainForm::ReadNewArticles() {
+    QTreeWidgetItem *root = RzCheckTree1->topLevelItem(0);
+    if (root == nullptr || !FBooks) {
+        RefreshTree();
+        return;
+    }
+    const TBusyCursor busy;
+    // The rows that left (replaced by the import's rows of the same title) and the largest Id
+    // held: every row above it is new.
+    const QSet<int> listed = FBlockService->GetArticleIds();
+    std::unordered_set<const TArticle *> gone;
+    int lastId = 0;
+    const auto survey = [&](const TDir &book) {
+        for (const auto &entry : book.Articles) {
+            const TArticle *article = entry.Item.get();
+            if (FDroppedArticles.count(article) > 0) {
+                continue;
+            }
+            lastId = std::max(lastId, article->Id);
+            if (!listed.contains(article->Id)) {
+                gone.insert(article);
+            }
+        }
+    };
+    for (const auto &bookEntry : *FBooks) {
+        survey(*bookEntry.Item);
+    }
+    for (const auto &added : FAddedDirs) {
+        survey(*added);
+    }
+    const QList<TArticle *> added = FBlockService->AddArticlesAfter(lastId, *FBooks);
+    // Rows now stored under the name of a book made in the window that holds articles of its
+    // own: only a full rebuild puts them into one book.
+    for (const auto &madeHere : FAddedDirs) {
+        if (FBooks->Find(madeHere->Name) != nullptr && KeptArticleCount(*madeHere) > 0) {
+            RefreshTree();
+            return;
+        }
+    }
+
+    const TTreePlace place = TTreePlace::Of(RzCheckTree1);
+    const QString shownBook =
+        FCurrentBookNode != nullptr ? TreeNodes::Book(FCurrentBookNode)->Name : QString();
+    {
+        const QSignalBlocker quiet(RzCheckTree1);
+        const TPaintPause pause(RzCheckTree1);
+        DropArticleNodes(gone);
+        AddArticleNodes(added);
+        if (FCurrentBookNode == nullptr && !shownBook.isNull()) {
+            FCurrentBookNode = TTreePlace::FindBook(RzCheckTree1, shownBook);
+        }
+        EndTreeChange(place);
+    }
+    place.RestoreScroll(RzCheckTree1);
+}
+
+void TMainForm::DropArticleNodes(const std::unordered_set<const TArticle *> &gone) {
+    if (gone.empty()) {
+        return;
+    }
+    const auto isGone = [&gone](const QTreeWidgetItem *node) {
+        return gone.count(TreeNodes::ArticleOfNode(node)) > 0;
+    };
+    FDroppedArticles.insert(gone.cbegin(), gone.cend());
+    QTreeWidgetItem *root = RzCheckTree1->topLevelItem(0);
+    for (int b = root->childCount() - 1; b >= 0; --b) {
+        QTreeWidgetItem *bookNode = root->child(b);
+        bool touched = false;
+        for (int a = 0; a < bookNode->childCount() && !touched; ++a) {
+            touched = isGone(bookNode->child(a));
+        }
+        if (!touched) {
+            continue;
+        }
+        // Taken out and put back as one change each: a removal of one row at a time would
+        // cost the view a pass for every row.
+        QList<QTreeWidgetItem *> kept;
+        for (QTreeWidgetItem *node : bookNode->takeChildren()) {
+            if (!isGone(node)) {
+                kept.append(node);
+                continue;
+            }
+            if (node == FCurrentArticleNode) {
+                FCurrentArticleNode = nullptr;
+            }
+            delete node;
+        }
+        bookNode->addChildren(kept);
+        // A book of the library exists through its articles only.
+        if (kept.isEmpty() && !MadeInWindow(TreeNodes::Book(bookNode))) {
+            if (bookNode == FCurrentBookNode) {
+                FCurrentBookNode = nullptr;
+            }
+            delete bookNode;
+        }
+    }
+}
+
+void TMainForm::AddArticleNodes(const QList<TArticle *> &added) {
+    if (added.isEmpty()) {
+        return;
+    }
+    QTreeWidgetItem *root = RzCheckTree1->topLevelItem(0);
+    QHash<const TDir *, QTreeWidgetItem *> bookNodes;
+    int firstMadeHere = root->childCount(); // the library's books come before those
+    for (int b = root->childCount() - 1; b >= 0; --b) {
+        const TDir *book = TreeNodes::Book(root->child(b));
+        bookNodes.insert(book, root->child(b));
+        if (MadeInWindow(book)) {
+            firstMadeHere = b;
+        }
+    }
+    QHash<QTreeWidgetItem *, QList<QTreeWidgetItem *>> newNodes;
+    for (TArticle *article : added) {
+        TDir *book = FBooks->Find(article->Dir);
+        QTreeWidgetItem *&bookNode = bookNodes[book];
+        if (bookNode == nullptr) {
+            bookNode = TreeNodes::MakeBook(book);
+            root->insertChild(firstMadeHere++, bookNode);
+        }
+        newNodes[bookNode].append(TreeNodes::MakeArticle(article));
+    }
+    for (auto it = newNodes.cbegin(); it != newNodes.cend(); ++it) {
+        it.key()->addChildren(it.value());
+        if (TreeSortOrder() != TTreeSortOrder::Given) {
+            TreeSort::SortBook(it.key(), TreeSortOrder());
+        }
+    }
+    // An empty book made in the window whose name the library now holds: the library's book
+    // stands for it.
+    for (int b = root->childCount() - 1; b >= firstMadeHere; --b) {
+        QTreeWidgetItem *bookNode = root->child(b);
+        const TDir *book = TreeNodes::Book(bookNode);
+        if (FBooks->Find(book->Name) != nullptr) {
+            if (bookNode == FCurrentBookNode) {
+                FCurrentBookNode = nullptr;
+            }
+            delete bookNode;
+        }
+    }
+    std::erase_if(FAddedDirs, [this](const std::unique_ptr<TDir> &madeHere) {
+        if (FBooks->Find(madeHere->Name) == nullptr) {
+            return false;
+        }
+        for (const auto &entry : madeHere->Articles) {
+            FDroppedArticles.erase(entry.Item.get()); // freed with it
+        }
+        return true;
+    });
+}
+
+bool TMainForm::MadeInWindow(const TDir *book) const {
+    return std::any_of(FAddedDirs.cbegin(), FAddedDirs.cend(),
+                       [book](const auto &added) { return added.get() == book; });
+}
+
+void TMainForm::EndTreeChange(const TTreePlace &place) {
+    QTreeWidgetItem *root = RzCheckTree1->topLevelItem(0);
+    FCheckCascade->SetState(root, Qt::Unchecked);
+    place.RestoreExpansion(RzCheckTree1);
+    RzCheckTree1->setCurrentItem(place.Current(RzCheckTree1));
+    if (FTreeBeforeSearch.Filtered) {
+        ApplySearch(); // the books' numbers of matches follow
+    }
+}
+
+void TMainForm::ShowKeptPlace() {
+    QTreeWidgetItem *current = RzCheckTree1->currentItem();
+    if (current == nullptr || TreeNodes::Level(current) == 0) {
+        ShowLibrarySummary();
+    } else if (current != ShownNode()) {
+        RzCheckTree1Change(current);
+    } else if (current == FCurrentBookNode) {
+        ShowBook(TreeNodes::Book(current)); // its count may have changed
+    }
 }
 
 void TMainForm::RzCheckTree1Change(QTreeWidgetItem *node) {
@@ -213,9 +451,11 @@ void TMainForm::ShowLibrarySummary() {
     int bookCount = 0;
     qsizetype articleCount = 0;
     if (FBooks) {
-        bookCount = FBooks->Count();
+        // A book whose articles were all deleted since the last rebuild is gone.
         for (const auto &bookEntry : *FBooks) {
-            articleCount += KeptArticleCount(*bookEntry.Item);
+            const int kept = KeptArticleCount(*bookEntry.Item);
+            articleCount += kept;
+            bookCount += kept > 0 ? 1 : 0;
         }
     }
     LbDirCount->setText(CountText(bookCount, QStringLiteral("本")));

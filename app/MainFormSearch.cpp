@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 
 #include "app/Application.h"
+#include "app/BusyCursor.h"
 #include "app/TreeNodes.h"
 #include "app/WaitingForm.h"
 #include "search/SearchQuery.h"
@@ -105,6 +106,7 @@ void TMainForm::ApplySearch() {
         ClearSearchFilter();
         return;
     }
+    const TBusyCursor busy;
     const TSearchResult result = FBlockService->Search(text, scope, 0);
     if (!FTreeBeforeSearch.Filtered) {
         // What the tree looked like, to bring it back when the box is cleared.

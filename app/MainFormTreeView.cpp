@@ -3,6 +3,7 @@
 // header's context menu and the tree's own); both kept in Config.ini.
 #include "app/MainForm.h"
 
+#include "app/BusyCursor.h"
 #include "app/GlobalManager.h"
 #include "app/TreeIcons.h"
 #include "app/TreeNodes.h"
@@ -161,6 +162,7 @@ TTreeSortOrder TMainForm::TreeSortOrder() const {
 }
 
 void TMainForm::SortTree() {
+    const TBusyCursor busy;
     QTreeWidgetItem *root = RzCheckTree1->topLevelItem(0);
     for (int b = 0; root != nullptr && b < root->childCount(); ++b) {
         TreeSort::SortBook(root->child(b), TreeSortOrder());

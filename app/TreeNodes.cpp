@@ -10,27 +10,68 @@ namespace {
 
 // The record pointer rides in the node's user data.
 constexpr int RecordRole = Qt::UserRole;
+constexpr int ArticleNodeType = QTreeWidgetItem::UserType + 1;
 
-// An article node with its place among its book's articles: a sort key and the number of its
-// making, which breaks ties.
+// An article node answers its caption, columns, picture and record from the article's
+// header instead of storing them: a library of 100,000 articles then costs the tree little
+// more than the nodes and their check states. Its place among its book's articles is a sort
+// key and the number of its making, which breaks ties.
 class TArticleNode : public QTreeWidgetItem {
 public:
-    explicit TArticleNode(const QString &caption)
-        : QTreeWidgetItem(QStringList{caption}), Made(++MadeCount) {}
+    explicit TArticleNode(TArticle *article)
+        : QTreeWidgetItem(ArticleNodeType), Record(article), Made(++MadeCount) {}
 
-    bool operator<(const QTreeWidgetItem &other) const override {
-        const auto *node = dynamic_cast<const TArticleNode *>(&other);
-        if (node == nullptr) {
-            return QTreeWidgetItem::operator<(other);
+    QVariant data(int column, int role) const override {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return ColumnText(column);
+        case Qt::DecorationRole:
+            return column == Caption ? QVariant(TreeIcons::Icon(TreeIcons::Article)) : QVariant();
+        case Qt::TextAlignmentRole:
+            return column == WordCount || column == TimesRead
+                       ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                       : QVariant();
+        case RecordRole:
+            return column == Caption ? QVariant::fromValue(static_cast<void *>(Record))
+                                     : QVariant();
+        default:
+            return QTreeWidgetItem::data(column, role);
         }
-        const int order = SortKey.compare(node->SortKey);
-        return order != 0 ? order < 0 : Made < node->Made;
     }
 
+    bool operator<(const QTreeWidgetItem &other) const override {
+        if (other.type() != ArticleNodeType) {
+            return QTreeWidgetItem::operator<(other);
+        }
+        const auto &node = static_cast<const TArticleNode &>(other);
+        const int order = SortKey.compare(node.SortKey);
+        return order != 0 ? order < 0 : Made < node.Made;
+    }
+
+    // The header changed: the views show it anew.
+    void Changed() { emitDataChanged(); }
+
+    TArticle *const Record;
     QByteArray SortKey;
     const quint64 Made;
 
 private:
+    QVariant ColumnText(int column) const {
+        switch (column) {
+        case Caption:
+            return Record->Title;
+        case Author:
+            return Record->Author;
+        case WordCount:
+            return QString::number(Record->WordCount);
+        case TimesRead:
+            return QString::number(Record->UseRate);
+        default:
+            return {};
+        }
+    }
+
     static inline quint64 MadeCount = 0;
 };
 
@@ -65,25 +106,21 @@ QTreeWidgetItem *MakeBook(TDir *book) {
 }
 
 QTreeWidgetItem *MakeArticle(TArticle *article) {
-    auto *node = new TArticleNode(article->Title);
-    SetUp(node, TreeIcons::Article, article);
-    node->setTextAlignment(WordCount, Qt::AlignRight | Qt::AlignVCenter);
-    node->setTextAlignment(TimesRead, Qt::AlignRight | Qt::AlignVCenter);
-    ShowArticle(node);
+    auto *node = new TArticleNode(article);
+    node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    node->setCheckState(Caption, Qt::Unchecked);
     return node;
 }
 
 void ShowArticle(QTreeWidgetItem *articleNode) {
-    const TArticle *article = ArticleOfNode(articleNode);
-    articleNode->setText(Caption, article->Title);
-    articleNode->setText(Author, article->Author);
-    articleNode->setText(WordCount, QString::number(article->WordCount));
-    articleNode->setText(TimesRead, QString::number(article->UseRate));
+    if (articleNode->type() == ArticleNodeType) {
+        static_cast<TArticleNode *>(articleNode)->Changed();
+    }
 }
 
 void SetSortKey(QTreeWidgetItem *articleNode, const QByteArray &key) {
-    if (auto *node = dynamic_cast<TArticleNode *>(articleNode)) {
-        node->SortKey = key;
+    if (articleNode->type() == ArticleNodeType) {
+        static_cast<TArticleNode *>(articleNode)->SortKey = key;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -50,21 +51,34 @@ int main(int argc, char *argv[]) {
 
     try {
         TMainForm form(settings);
+        // The window paints first and reads the library right after.
+        form.SetFillAfterFirstPaint(true);
         // Start-up measurement for development: with MX_REPORT_STARTUP=1 the time from the
-        // first statement of main to the first painted window goes to stderr; with
-        // MX_QUIT_AFTER_SHOW=1 the program then ends.
+        // first statement of main to the first painted window, and to the tree filled and
+        // ready for the user, goes to stderr; with MX_QUIT_AFTER_SHOW=1 the program then ends.
         const bool report = qEnvironmentVariableIntValue("MX_REPORT_STARTUP") == 1;
         const bool quit = qEnvironmentVariableIntValue("MX_QUIT_AFTER_SHOW") == 1;
-        if (report || quit) {
-            AfterFirstPaint(&form, [&form, &startClock, report, quit] {
-                if (report) {
-                    std::fprintf(stderr, "startup: %lld ms\n",
-                                 static_cast<long long>(startClock.elapsed()));
-                }
-                if (quit) {
-                    form.close();
-                }
+        if (report) {
+            AfterFirstPaint(&form, [&startClock] {
+                std::fprintf(stderr, "startup: %lld ms\n",
+                             static_cast<long long>(startClock.elapsed()));
             });
+        }
+        if (report || quit) {
+            QObject::connect(&form, &TMainForm::LibraryFilled, &form,
+                             [&form, &startClock, report, quit] {
+                                 // Once the events queued by the fill are handled: the tree answers
+                                 // from here.
+                                 QTimer::singleShot(0, &form, [&form, &startClock, report, quit] {
+                                     if (report) {
+                                         std::fprintf(stderr, "tree usable: %lld ms\n",
+                                                      static_cast<long long>(startClock.elapsed()));
+                                     }
+                                     if (quit) {
+                                         form.close();
+                                     }
+                                 });
+                             });
         }
         form.show();
         return TApplication::exec();

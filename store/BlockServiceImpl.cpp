@@ -663,3 +663,34 @@ QString TBlockServiceImpl::Restore(const QString &source) {
     TConnectionUse use(*FDm, TUse::Write);
     return kept;
 }
+
+QList<TArticle *> TBlockServiceImpl::AddArticlesAfter(int lastId, TBookList &books) {
+    TConnectionUse use(*FDm);
+    QList<TArticle *> added;
+    FDm->SetSql(QStringLiteral("SELECT ") + HeaderColumns +
+                QStringLiteral(" FROM EARTICLE WHERE EDITION_NAME =") + EditionFilter +
+                QStringLiteral(" AND TYPE=3 AND ID>:ID"));
+    FDm->BindInteger(QStringLiteral(":ID"), lastId);
+    FDm->OpenQuery();
+    TBookFiler filer(books);
+    while (FDm->Next()) {
+        std::unique_ptr<TArticle> article = ReadArticle(*FDm);
+        added.append(article.get());
+        filer.File(std::move(article));
+    }
+    FDm->CloseQuery();
+    return added;
+}
+
+QSet<int> TBlockServiceImpl::GetArticleIds() {
+    TConnectionUse use(*FDm);
+    QSet<int> ids;
+    FDm->SetSql(QStringLiteral("SELECT ID FROM EARTICLE WHERE EDITION_NAME =") + EditionFilter +
+                QStringLiteral(" AND TYPE=3"));
+    FDm->OpenQuery();
+    while (FDm->Next()) {
+        ids.insert(FDm->FieldAsInteger(0));
+    }
+    FDm->CloseQuery();
+    return ids;
+}

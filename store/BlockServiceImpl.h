@@ -22,6 +22,8 @@ public:
 
     QStringList GetDirNames() override;
     std::unique_ptr<TBookList> GetArticles() override;
+    QList<TArticle *> AddArticlesAfter(int lastId, TBookList &books) override;
+    QSet<int> GetArticleIds() override;
     TLineList GetArticleText(int id) override;
     void IncreaseUseRate(int id) override;
     void SaveNewArticle(TArticle &article, const TLineList &lines) override;

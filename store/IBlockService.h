@@ -6,6 +6,7 @@
 #include "store/ReadingRecord.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -23,6 +24,13 @@ public:
     virtual QStringList GetDirNames() = 0;
     // The whole library as headers grouped into books; the caller owns the result.
     virtual std::unique_ptr<TBookList> GetArticles() = 0;
+    // The library's rows after a book list was read, without reading it all again: the
+    // headers of the rows whose Id is above lastId (the largest Id the caller holds) filed
+    // into `books` as GetArticles files them, into the book of their name or a new book at the
+    // end; returns the records added, in the library's order. GetArticleIds gives the Ids of
+    // every article GetArticles would list now, to find the rows that left.
+    virtual QList<TArticle *> AddArticlesAfter(int lastId, TBookList &books) = 0;
+    virtual QSet<int> GetArticleIds() = 0;
     // The text of one article; empty when there is no such row.
     virtual TLineList GetArticleText(int id) = 0;
     virtual void IncreaseUseRate(int id) = 0;

@@ -14,8 +14,8 @@ void TMainForm::FileToArticleExecute() {
     TFileLoaderForm form(FSettings, this);
     form.SetService(FBlockService);
     form.SetDirName(bookNode != nullptr ? bookNode->text(0) : QString());
-    if (form.exec() == QDialog::Accepted) {
-        RefreshTree();
-        ShowLibrarySummary();
-    }
+    // Also after a cancelled run: the files imported before the cancel are stored.
+    form.exec();
+    ReadNewArticles();
+    ShowKeptPlace();
 }

@@ -416,11 +416,15 @@ void TestLibraryCommands::saveWithoutAnArticleDoesNothing() {
     TLibraryWindow window(FillTwoBooks);
     window.Select(QStringLiteral("红楼梦"));
     window.Form->RzBitBtn1Click();
-    window.Form->EdtDir->setText(QStringLiteral("别名"));
+    // The book left the library outside the window: the rebuild forgets it.
+    window.Store.Exec(QStringLiteral("DELETE FROM EARTICLE WHERE DIR='红楼梦'"));
     window.Form->RefreshTree();
-    window.Form->RzBitBtn3Click(); // the rebuild forgot the book
+    QCOMPARE(window.Form->CurrentBookNode(), nullptr);
+    window.Form->EdtDir->setText(QStringLiteral("别名"));
+    window.Form->RzBitBtn3Click();
     QVERIFY(window.TakeShown().isEmpty());
-    QCOMPARE(window.Store.Rows(QStringLiteral("DIR='红楼梦'")).size(), 1);
+    QCOMPARE(window.Store.Rows(QStringLiteral("DIR='别名'")).size(), 0);
+    QCOMPARE(window.Store.RowCount(), 1);
 }
 
 void TestLibraryCommands::renameOntoAnotherBookMergesThem() {

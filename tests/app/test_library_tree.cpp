@@ -85,7 +85,7 @@ private slots:
     void checkBoxesCascade_data();
     void checkBoxesCascade();
     void clickOnAPartialBookChecksIt();
-    void rebuildForgetsChecksAndSelection();
+    void rebuildForgetsChecksButKeepsThePlace();
     void failedRebuildKeepsTheOldTree();
     void readOnlyLibraryIsShownWithoutWriting_data();
     void readOnlyLibraryIsShownWithoutWriting();
@@ -234,7 +234,7 @@ void TestLibraryTree::clickOnAPartialBookChecksIt() {
     QCOMPARE(window.CheckedTitles(), (QStringList{"第一回", "第二回", "第三回"}));
 }
 
-void TestLibraryTree::rebuildForgetsChecksAndSelection() {
+void TestLibraryTree::rebuildForgetsChecksButKeepsThePlace() {
     TLibraryWindow window(FillTwoBooks);
     window.Select(QStringLiteral("红楼梦"));
     window.Toggle(QStringLiteral("西游记/灵根孕育"));
@@ -242,9 +242,11 @@ void TestLibraryTree::rebuildForgetsChecksAndSelection() {
 
     window.Form->RefreshTree();
     QCOMPARE(States(window), QStringLiteral("U U U"));
-    QVERIFY(!window.Root()->isExpanded());
-    QCOMPARE(window.Form->CurrentBookNode(), nullptr);
-    QCOMPARE(window.Form->CurrentArticleNode(), nullptr);
+    QVERIFY(window.Root()->isExpanded());
+    // The remembered book and article are the new nodes of the same records.
+    QCOMPARE(window.Form->CurrentBookNode(), window.Node(QStringLiteral("红楼梦")));
+    QCOMPARE(window.Form->CurrentArticleNode(), window.Node(QStringLiteral("西游记/灵根孕育")));
+    QCOMPARE(window.Tree()->currentItem(), window.Node(QStringLiteral("西游记/灵根孕育")));
 }
 
 void TestLibraryTree::failedRebuildKeepsTheOldTree() {

@@ -66,6 +66,10 @@ public:
 
     QStringList GetDirNames() override { return FInner->GetDirNames(); }
     std::unique_ptr<TBookList> GetArticles() override { return FInner->GetArticles(); }
+    QList<TArticle *> AddArticlesAfter(int lastId, TBookList &books) override {
+        return FInner->AddArticlesAfter(lastId, books);
+    }
+    QSet<int> GetArticleIds() override { return FInner->GetArticleIds(); }
     TLineList GetArticleText(int id) override {
         if (BeforeGetArticleText) {
             BeforeGetArticleText(id);

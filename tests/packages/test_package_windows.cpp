@@ -240,7 +240,11 @@ void TestPackageWindows::importCommandRebuildsTheTree() {
     QCOMPARE(requests.first().Filter, QStringLiteral("文章包 (*.eap)|*.eap"));
     QCOMPARE(window.TakeShown(), QStringList{"导入完成!"});
     QCOMPARE(window.Captions(window.Root()), QStringList({"红楼梦", "新书"}));
-    QCOMPARE(window.Page(), window.Form->MyBookPage);
+    // The selected article was replaced by the package's of the same title: that one is
+    // selected and shown.
+    QCOMPARE(window.Tree()->currentItem(), window.Node(QStringLiteral("红楼梦/第一回")));
+    QCOMPARE(window.Page(), window.Form->BlockPage);
+    window.Select(window.Root());
     QCOMPARE(window.Form->LbBlockCount->text(), QStringLiteral("2篇"));
     QCOMPARE(window.Store.RowCount(), 2);
 }
