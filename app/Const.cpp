@@ -66,6 +66,8 @@ const QHash<int, QString> &Table() {
          QStringLiteral("还没有阅读记录。读完一篇文章后，这里会显示速度和理解成绩。")},
         {HistoryReadOnly,
          QStringLiteral("文章库是只读的：这里显示已有的记录，新的阅读不会被记录。")},
+        {ReadingTextNotRead,
+         QStringLiteral("阅读中有文章的正文没能从文章库读出，这些文章显示为空白：\n%s")},
         // The texts below take their figures through QString::arg (%1, %2, ...).
         {ResumeOneQuestion,
          QStringLiteral("《%1》上次读到 %2%（第 %3 字）。\n接着上次的地方读，还是从头读？")},

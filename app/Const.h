@@ -53,6 +53,7 @@ enum MessageKey : int {
     HistorySinceInvalid = 65132,
     HistoryNoRecords = 65133,
     HistoryReadOnly = 65134,
+    ReadingTextNotRead = 65240,
 };
 
 // The text of a message; an unknown key gives an empty text.

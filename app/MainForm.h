@@ -35,6 +35,7 @@ class QWidget;
 class TCheckCascade;
 class TGlobalManager;
 class TReadingRecorder;
+class TReadingTexts;
 class TReadingHistoryForm;
 class TScrollingText;
 class TUpdateForm;
@@ -229,7 +230,7 @@ private:
     // The training record (MainFormReading.cpp).
     // The comprehension check for each article read to its end, in order; a score goes to
     // that reading's record.
-    void OfferComprehensionChecks(TReadingRecorder &recorder, const TArticleDTOList &articles);
+    void OfferComprehensionChecks(TReadingRecorder &recorder, const TReadingTexts &texts);
     // Fills the article page's line on how often and how fast the shown article was read.
     void ShowReadingSummary();
     // True while the tree handles a key: a selection made by a key keeps the focus in the

@@ -4,7 +4,7 @@
 // paint of the reader module's window, and the program's memory (VmRSS) before the click, at its
 // peak during the reading and once the reading has ended. The reader window is closed as soon
 // as it has painted. Make the library with mx_genlib (for example --books 200 --articles
-// 100000); the reader modules of the build are copied into APP_DIR when it has none. Every
+// 100000); the reader module of the build is copied into APP_DIR, replacing the one there. Every
 // message box (the question about going on where a reading stopped) is answered with its
 // second button, as its test hook does.
 #include "bench/BenchSupport.h"
@@ -95,8 +95,8 @@ int main(int argc, char *argv[]) {
         QStringLiteral("lib%1.so")
             .arg(QString::fromLatin1(ReadingLaunch::MethodOfTag(tag).ModuleBaseName));
     const QString installed = QDir(appDir).filePath(moduleFile);
-    if (!QFile::exists(installed) &&
-        !QFile::copy(QStringLiteral(MX_BENCH_DIST_DIR "/") + moduleFile, installed)) {
+    QFile::remove(installed);
+    if (!QFile::copy(QStringLiteral(MX_BENCH_DIST_DIR "/") + moduleFile, installed)) {
         std::fprintf(stderr, "cannot copy %s into %s\n", qPrintable(moduleFile),
                      qPrintable(appDir));
         return 1;
