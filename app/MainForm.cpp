@@ -7,6 +7,7 @@
 #include "app/GlobalManager.h"
 #include "app/MessageBox.h"
 #include "app/ThemeManager.h"
+#include "app/WindowPlacement.h"
 #include "store/BlockServiceImpl.h"
 #include "store/DatabaseSetup.h"
 #include "update/UpdateForm.h"
@@ -59,11 +60,11 @@ TMainForm::TMainForm(TGlobalManager &settings, TClock clock)
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
     setAutoFillBackground(true);
-    resize(DesignSize);
     setMinimumSize(MinimumSize);
-    setWindowState(windowState() | Qt::WindowMaximized);
 
     CreateLayout();
+    // Where the window stood when it last closed; maximized at the first start.
+    WindowPlacement::Restore(*this, *RzSplitter1, FSettings.Window, DesignSize);
     ConnectHandlers();
     FormCreate();
 }
@@ -212,6 +213,10 @@ void TMainForm::ShowReadOnlyLibrary() {
 
 void TMainForm::FormDestroy() {
     FSettings.SetNotify(nullptr);
+    if (FShown) {
+        // No box while the window goes: a failed save is told on stderr at the end.
+        FSettings.SetWindowPlacement(WindowPlacement::Capture(*this, *RzSplitter1));
+    }
     FBooks.reset();
     FAddedDirs.clear();
     FBlockService.reset();
