@@ -92,6 +92,7 @@ void TMainForm::ConnectHandlers() {
     wire(ShowHelpMenu, &QAction::triggered, &TMainForm::ShowHelpMenuExecute);
     wire(ExitAction, &QAction::triggered, &TMainForm::ExitActionExecute);
     ConnectUserCenter();
+    SetUpFileDrop();
 
     wire(suiButton1, &QPushButton::clicked, &TMainForm::RzBitBtn1Click);
     wire(suiButton2, &QPushButton::clicked, &TMainForm::RzBitBtn3Click);

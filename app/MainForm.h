@@ -148,6 +148,12 @@ public:
     void ShowAddArticleMenuExecute() {}
     void ShowHelpMenuExecute() {}
     void ExitActionExecute();
+    // The batch import window on a book (empty: the window's book box is to be filled), on
+    // the folder typed in the window or on files and folders dropped on the tree; the tree is
+    // rebuilt after OK.
+    void ImportTexts(const QString &book, const QStringList &dropped);
+    // The package import window on a package file; the tree is rebuilt after OK.
+    void ImportPackage(const QString &path);
 
     // ---- The "用户中心" menu and the logo (MainFormUserCenter.cpp) ----
     void ShowHelpDocExecute();
@@ -192,6 +198,9 @@ private:
     void SetTabOrder();
     void ConnectHandlers();
     void ConnectUserCenter();
+    // Files dropped on the tree (MainFormDrop.cpp): text files and folders go to the batch
+    // import of the book they were dropped on, packages to the package import.
+    void SetUpFileDrop();
 
     // Creates the hidden update window and starts the background update check, when the
     // program has an update list address (UpdateListAddress).

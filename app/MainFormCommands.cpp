@@ -85,6 +85,10 @@ void TMainForm::ImportArticlesExecute() {
     if (path.isEmpty()) {
         return;
     }
+    ImportPackage(path);
+}
+
+void TMainForm::ImportPackage(const QString &path) {
     TZipBreakForm form(FSettings, this);
     form.SetService(FBlockService);
     form.SetFileName(path);
