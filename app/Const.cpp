@@ -78,6 +78,8 @@ const QHash<int, QString> &Table() {
         {RestoreReadOnly,
          QStringLiteral("文章库 %s 是只读的（文件或其所在的文件夹不可写），不能用备份替换它。")},
         {LibraryFileFilter, QStringLiteral("文章库 (*.db)|*.db|所有文件 (*)|*")},
+        {ReadingTextNotRead,
+         QStringLiteral("阅读中有文章的正文没能从文章库读出，这些文章显示为空白：\n%s")},
         // The texts below take their figures through QString::arg (%1, %2, ...).
         {RestoreQuestion, QStringLiteral("用备份 %1 替换当前的文章库吗？\n"
                                          "当前的文章库会保留为 %2。")},

@@ -71,6 +71,7 @@ enum MessageKey : int {
     BackupDefaultName = 65292,
     LibraryFileFilter = 65293,
     RestoreKept = 65294,
+    ReadingTextNotRead = 65240,
 };
 
 // The text of a message; an unknown key gives an empty text.

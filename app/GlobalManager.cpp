@@ -151,6 +151,7 @@ void TGlobalManager::Load() {
     TreeAuthorColumn = columnShown(QStringLiteral("AuthorColumn"));
     TreeWordCountColumn = columnShown(QStringLiteral("WordCountColumn"));
     TreeTimesReadColumn = columnShown(QStringLiteral("TimesReadColumn"));
+    Window = ReadWindowPlacement(profile);
     UIStyle = TUIStyle::FromThemeFile;
 }
 
@@ -177,6 +178,9 @@ void TGlobalManager::Save() {
     profile.WriteString(TreeSection, QStringLiteral("AuthorColumn"), flag(TreeAuthorColumn));
     profile.WriteString(TreeSection, QStringLiteral("WordCountColumn"), flag(TreeWordCountColumn));
     profile.WriteString(TreeSection, QStringLiteral("TimesReadColumn"), flag(TreeTimesReadColumn));
+    if (Window) {
+        WriteWindowPlacement(profile, *Window);
+    }
     profile.Save();
 }
 
@@ -216,6 +220,13 @@ void TGlobalManager::SetTreeColumns(bool author, bool wordCount, bool timesRead)
         TreeAuthorColumn = author;
         TreeWordCountColumn = wordCount;
         TreeTimesReadColumn = timesRead;
+        SaveOrTell();
+    }
+}
+
+void TGlobalManager::SetWindowPlacement(const TWindowPlacement &value) {
+    if (Window != value) {
+        Window = value;
         SaveOrTell();
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "util/AppPlaces.h"
+#include "app/WindowSettings.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The style handed to every window's theme; the only style there is.
 enum class TUIStyle : unsigned char { FromThemeFile };
@@ -50,6 +52,9 @@ public:
     bool TreeAuthorColumn = false;
     bool TreeWordCountColumn = false;
     bool TreeTimesReadColumn = false;
+    // Where the main window stood when it last closed; nothing before the first close (the
+    // window then opens maximized, as at the first start).
+    std::optional<TWindowPlacement> Window;
 
     // Each setter stores a value that differs from the held one and then saves; the same
     // value writes nothing. A failed save raises nothing: the new value stays in memory and
@@ -61,6 +66,7 @@ public:
     void SetComprehensionCheck(bool value);
     void SetTreeSortOrder(int value);
     void SetTreeColumns(bool author, bool wordCount, bool timesRead);
+    void SetWindowPlacement(const TWindowPlacement &value);
 
     void Load();
     // Writes every key; raises EWriteError("写 <path> 失败：<reason>") when the file cannot be

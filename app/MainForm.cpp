@@ -8,6 +8,7 @@
 #include "app/GlobalManager.h"
 #include "app/MessageBox.h"
 #include "app/ThemeManager.h"
+#include "app/WindowPlacement.h"
 #include "store/BlockServiceImpl.h"
 #include "store/DatabaseSetup.h"
 #include "update/UpdateForm.h"
@@ -64,11 +65,11 @@ TMainForm::TMainForm(TGlobalManager &settings, TClock clock)
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
     setAutoFillBackground(true);
-    resize(DesignSize);
     setMinimumSize(MinimumSize);
-    setWindowState(windowState() | Qt::WindowMaximized);
 
     CreateLayout();
+    // Where the window stood when it last closed; maximized at the first start.
+    WindowPlacement::Restore(*this, *RzSplitter1, FSettings.Window, DesignSize);
     ConnectHandlers();
     FormCreate();
 }
@@ -97,6 +98,7 @@ void TMainForm::ConnectHandlers() {
     wire(ExitAction, &QAction::triggered, &TMainForm::ExitActionExecute);
     ConnectUserCenter();
     SetUpKeys();
+    SetUpFileDrop();
 
     wire(suiButton1, &QPushButton::clicked, &TMainForm::RzBitBtn1Click);
     wire(suiButton2, &QPushButton::clicked, &TMainForm::RzBitBtn3Click);
@@ -248,6 +250,10 @@ void TMainForm::ShowReadOnlyLibrary() {
 
 void TMainForm::FormDestroy() {
     FSettings.SetNotify(nullptr);
+    if (FShown) {
+        // No box while the window goes: a failed save is told on stderr at the end.
+        FSettings.SetWindowPlacement(WindowPlacement::Capture(*this, *RzSplitter1));
+    }
     FBooks.reset();
     FAddedDirs.clear();
     FBlockService.reset();

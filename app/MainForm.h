@@ -35,6 +35,7 @@ class QWidget;
 class TCheckCascade;
 class TGlobalManager;
 class TReadingRecorder;
+class TReadingTexts;
 class TReadingHistoryForm;
 class TScrollingText;
 class TTreePlace;
@@ -175,6 +176,12 @@ public:
     void ShowAddArticleMenuExecute() {}
     void ShowHelpMenuExecute() {}
     void ExitActionExecute();
+    // The batch import window on a book (empty: the window's book box is to be filled), on
+    // the folder typed in the window or on files and folders dropped on the tree; the tree is
+    // rebuilt after OK.
+    void ImportTexts(const QString &book, const QStringList &dropped);
+    // The package import window on a package file; the tree is rebuilt after OK.
+    void ImportPackage(const QString &path);
 
     // ---- The "用户中心" menu and the logo (MainFormUserCenter.cpp) ----
     void ShowHelpDocExecute();
@@ -235,6 +242,9 @@ private:
     // The command keys, their names in the tool tips, Enter in the book name
     // (MainFormKeys.cpp).
     void SetUpKeys();
+    // Files dropped on the tree (MainFormDrop.cpp): text files and folders go to the batch
+    // import of the book they were dropped on, packages to the package import.
+    void SetUpFileDrop();
 
     // Creates the hidden update window and starts the background update check, when the
     // program has an update list address (UpdateListAddress).
@@ -290,7 +300,7 @@ private:
     // The training record (MainFormReading.cpp).
     // The comprehension check for each article read to its end, in order; a score goes to
     // that reading's record.
-    void OfferComprehensionChecks(TReadingRecorder &recorder, const TArticleDTOList &articles);
+    void OfferComprehensionChecks(TReadingRecorder &recorder, const TReadingTexts &texts);
     // Fills the article page's line on how often and how fast the shown article was read.
     void ShowReadingSummary();
     // True while the tree handles a key: a selection made by a key keeps the focus in the

@@ -86,6 +86,10 @@ void TMainForm::ImportArticlesExecute() {
     if (path.isEmpty() || !LeaveShownArticle()) {
         return;
     }
+    ImportPackage(path);
+}
+
+void TMainForm::ImportPackage(const QString &path) {
     TZipBreakForm form(FSettings, this);
     form.SetService(FBlockService);
     form.SetFileName(path);

@@ -10,6 +10,7 @@
 #include "app/ReadingRecorder.h"
 #include "app/ReadingResume.h"
 #include "app/ReadingSummary.h"
+#include "app/ReadingTexts.h"
 #include "app/TreeNodes.h"
 #include "comprehension/ComprehensionCheck.h"
 
@@ -28,10 +29,12 @@ void TMainForm::RzBmpButton1Click(const QObject *sender) {
     }
     const int tag = sender->property("tag").toInt();
     const ReadingLaunch::TMethod &method = ReadingLaunch::MethodOfTag(tag);
-    // The whole list is read before any module file is looked at.
     const QList<TArticle *> records =
         ReadingLaunch::ArticlesOfReading(*TreeNodes::Article(node), GetCheckedArticles());
-    const TArticleDTOList articles = ReadingLaunch::BuildArticleList(*FBlockService, records);
+    TReadingTexts texts(*FBlockService, records);
+    // The open article's text is read before any module file is looked at: a library that
+    // cannot be read ends the launch here. The other texts are read as the module needs them.
+    (void)texts.Article(0);
 
     // A library that can only be read keeps no record and asks nothing.
     std::optional<TReadingRecorder> recorder;
@@ -40,19 +43,24 @@ void TMainForm::RzBmpButton1Click(const QObject *sender) {
             return nullptr;
         }
         recorder.emplace(*FBlockService, tag, records);
-        recorder->SetStartOffsets(ReadingResume::Offer(this, *FBlockService, records, articles));
+        recorder->SetStartOffsets(
+            ReadingResume::Offer(this, *FBlockService, records,
+                                 [&texts](int article) { return texts.Article(article).Lines; }));
         return &*recorder;
     };
     std::exception_ptr failure;
     try {
-        ReadingLaunch::Run(FSettings.Places().ModuleFolder(), method, articles, FSettings, qApp,
+        ReadingLaunch::Run(FSettings.Places().ModuleFolder(), method, texts, FSettings, qApp,
                            screen(), logSource);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!texts.ReadFailure().isEmpty()) {
+        MessageBox::Notice(this, Const::Message(Const::ReadingTextNotRead, texts.ReadFailure()));
+    }
     if (recorder) {
         if (!failure) {
-            OfferComprehensionChecks(*recorder, articles);
+            OfferComprehensionChecks(*recorder, texts);
         }
         if (!recorder->StoreFailure().isEmpty()) {
             MessageBox::Notice(
@@ -70,11 +78,16 @@ void TMainForm::RzBmpButton1Click(const QObject *sender) {
     }
 }
 
-void TMainForm::OfferComprehensionChecks(TReadingRecorder &recorder,
-                                         const TArticleDTOList &articles) {
+void TMainForm::OfferComprehensionChecks(TReadingRecorder &recorder, const TReadingTexts &texts) {
     for (const TReadingRecorder::TFinished &visit : recorder.Finished()) {
-        const std::optional<int> score = ComprehensionCheck::Offer(
-            this, FSettings, articles.at(visit.Article), visit.Record.PaceReached());
+        TArticleDTO article;
+        try {
+            article = texts.Article(visit.Article);
+        } catch (const std::exception &) {
+            continue; // the check is a courtesy: an article that cannot be read goes without
+        }
+        const std::optional<int> score =
+            ComprehensionCheck::Offer(this, FSettings, article, visit.Record.PaceReached());
         if (score) {
             recorder.StoreComprehension(visit, *score);
         }

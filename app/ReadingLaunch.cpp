@@ -1,17 +1,23 @@
 #include "app/ReadingLaunch.h"
 
 #include "app/GlobalManager.h"
+#include "app/ReadingTexts.h"
+#include "reading/ArticleSource.h"
 #include "reading/ReadingLog.h"
 #include "store/BlockModal.h"
-#include "store/IBlockService.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QScopeGuard>
 #include <QVariant>
 
 #include <exception>
 #include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace ReadingLaunch {
 
@@ -24,14 +30,6 @@ const TMethod Methods[] = {
      &TGlobalManager::SetFlashConfig},
 };
 
-TArticleDTO TransferObject(IBlockService &service, const TArticle &article) {
-    TArticleDTO dto;
-    dto.Title = article.Title;
-    dto.Author = article.Author;
-    dto.Lines = service.GetArticleText(article.Id).Lines();
-    return dto;
-}
-
 // A text of the host's own: the module's text may point at the module's constant data,
 // which goes with the module.
 QString OwnCopy(const QString &text) {
@@ -42,6 +40,14 @@ struct TReleaser {
     void operator()(IReaderService *service) const { service->Release(); }
 };
 using TServiceReference = std::unique_ptr<IReaderService, TReleaser>;
+
+// Hands the pages freed since the reading began back to the system: glibc keeps freed heap
+// memory for later use, so without this the program stays as large as the reading made it.
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // The hints go back on once the module has been loaded, however the reading ended.
 class THintsBack {
@@ -74,22 +80,15 @@ QList<TArticle *> ArticlesOfReading(TArticle &selected, const QList<TArticle *> 
     return records;
 }
 
-TArticleDTOList BuildArticleList(IBlockService &service, const QList<TArticle *> &records) {
-    TArticleDTOList articles;
-    articles.reserve(records.size());
-    for (const TArticle *article : records) {
-        articles.append(TransferObject(service, *article));
-    }
-    return articles;
-}
-
 QString ModuleBasePath(const QString &moduleDir, const TMethod &method) {
     return QDir(moduleDir).absoluteFilePath(QString::fromLatin1(method.ModuleBaseName));
 }
 
-TOutcome Run(const QString &moduleDir, const TMethod &method, const TArticleDTOList &articles,
+TOutcome Run(const QString &moduleDir, const TMethod &method, TReadingTexts &texts,
              TGlobalManager &settings, QApplication *application, QScreen *screen,
              const TReadingLogSource &logSource) {
+    // Whatever the reading held (texts, the module's pages) is free by the end of this scope.
+    const auto releaseFreed = qScopeGuard([] { ReleaseFreedMemory(); });
     QLibrary module(ModuleBasePath(moduleDir, method));
     if (!module.load()) {
         return TOutcome::NoModule;
@@ -106,11 +105,23 @@ TOutcome Run(const QString &moduleDir, const TMethod &method, const TArticleDTOL
         }
         const auto attachLog =
             reinterpret_cast<TAttachReadingLog>(module.resolve(ReadingLogEntryPointName));
+        const auto attachSource =
+            reinterpret_cast<TAttachArticleSource>(module.resolve(ArticleSourceEntryPointName));
+        TArticleDTOList articles;
+        try {
+            articles = attachSource != nullptr ? texts.Titles() : texts.WithLines();
+        } catch (...) {
+            module.unload();
+            throw; // the library's own error, before the module's first call
+        }
         try {
             if (attachLog != nullptr && logSource) {
                 if (IReadingLog *log = logSource()) {
                     attachLog(log);
                 }
+            }
+            if (attachSource != nullptr) {
+                attachSource(&texts);
             }
             const TServiceReference service(getInstance(application, screen));
             if (!service) {

@@ -8,12 +8,12 @@
 
 #include <functional>
 
-class IBlockService;
 class IReadingLog;
 class QApplication;
 class QScreen;
 class TArticle;
 class TGlobalManager;
+class TReadingTexts;
 
 // The reading launch: hands the open article and the ticked ones to a reader module, loaded
 // from the program's module folder for this one reading, and stores the configuration that the
@@ -36,11 +36,6 @@ const TMethod &MethodOfTag(int tag);
 // checked ones in their order, the selected one left out (compared by identity).
 QList<TArticle *> ArticlesOfReading(TArticle &selected, const QList<TArticle *> &checked);
 
-// The list handed to the module, one per record of ArticlesOfReading and in its order. Titles
-// and authors come from the records, the lines from one GetArticleText per article; an error
-// of the service passes.
-TArticleDTOList BuildArticleList(IBlockService &service, const QList<TArticle *> &records);
-
 // The absolute base path that finds the method's module in the module folder.
 QString ModuleBasePath(const QString &moduleDir, const TMethod &method);
 
@@ -55,13 +50,17 @@ enum class TOutcome {
 // reads as a module without the extension.
 using TReadingLogSource = std::function<IReadingLog *()>;
 
-// Loads the module, runs the reading, stores the configuration the module hands back and
-// unloads the module; the hints are on afterwards once the module was loaded. A module that
-// exports AttachReadingLog gets the log of `logSource` before GetInstance; a module without
-// it sees only the calls of the contract. An error of the module releases the reference,
-// unloads the module, stores nothing and is raised again as EReaderModuleError, made by the
-// host so that it outlives the module's code.
-TOutcome Run(const QString &moduleDir, const TMethod &method, const TArticleDTOList &articles,
+// Loads the module, runs the reading of the texts' articles, stores the configuration the
+// module hands back and unloads the module; the hints are on afterwards once the module was
+// loaded. A module that exports AttachArticleSource gets the texts as its source and a list of
+// titles and authors; a module without it gets every article's lines in the list, read from
+// the library before its GetInstance (the library's error then passes as it is, the module
+// unloaded). A module that exports AttachReadingLog gets the log of `logSource` before
+// GetInstance. A module with neither sees only the calls of the contract. An error of the
+// module releases the reference, unloads the module, stores nothing and is raised again as
+// EReaderModuleError, made by the host so that it outlives the module's code. What the reading
+// held goes back to the system at the end.
+TOutcome Run(const QString &moduleDir, const TMethod &method, TReadingTexts &texts,
              TGlobalManager &settings, QApplication *application, QScreen *screen,
              const TReadingLogSource &logSource = {});
 

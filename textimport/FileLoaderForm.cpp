@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -230,6 +232,18 @@ void TFileLoaderForm::SetDirName(const QString &name) {
     CbxDir->setEditText(name);
 }
 
+void TFileLoaderForm::SetDroppedPaths(const QStringList &paths) {
+    FDroppedPaths = paths;
+    QStringList shown;
+    for (const QString &path : paths) {
+        shown << QDir::toNativeSeparators(path);
+    }
+    EdtFileName->setText(shown.join(QStringLiteral("；")));
+    EdtFileName->setToolTip(shown.join(u'\n'));
+    EdtFileName->setReadOnly(true);
+    EdtFileNameButton->setEnabled(false);
+}
+
 void TFileLoaderForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (!FShown) {
@@ -254,6 +268,14 @@ void TFileLoaderForm::FormShow() {
     // Filling the list picks its first entry; the book handed over stays the text.
     CbxDir->setEditText(FDirName);
     EdtFileName->setFocus();
+    if (!FDroppedPaths.isEmpty()) {
+        if (FDirName.trimmed().isEmpty()) {
+            CbxDir->setFocus(); // the files are there: only the book is to be chosen
+        } else {
+            // Once the window is on the screen, as if its start button had been pressed.
+            QTimer::singleShot(0, suiButton2, &QPushButton::click);
+        }
+    }
     if (const QScreen *shown = screen()) {
         const QRect area = shown->geometry();
         suiMSNPopForm1->Popup(QPoint(area.x() + area.width() - PopupFromRight,
@@ -308,7 +330,8 @@ void TFileLoaderForm::suiButton2Click() {
     run.SetEncoding(ImportEncodingByName(CbxEncoding->currentText()).value_or(QString()));
     TImportResult result;
     try {
-        result = run.Run(EdtFileName->text(), hooks);
+        result = FDroppedPaths.isEmpty() ? run.Run(EdtFileName->text(), hooks)
+                                         : run.RunOnPaths(FDroppedPaths, hooks);
     } catch (...) {
         FRunning = false;
         suiButton2->setEnabled(true);

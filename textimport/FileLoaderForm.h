@@ -32,6 +32,10 @@ public:
     void SetService(IBlockServicePtr service);
     // The book chosen in the main window, possibly empty; it becomes the book box's text.
     void SetDirName(const QString &name);
+    // Files and folders dropped on the library tree take the folder's place: the box names
+    // them and the run imports every text file among and below them. With a book named, the
+    // run starts as soon as the window shows.
+    void SetDroppedPaths(const QStringList &paths);
 
     // ---- Components ----
     QGroupBox *RzGroupBox2 = nullptr; // 设置
@@ -77,6 +81,7 @@ private:
     const TGlobalManager &FSettings;
     IBlockServicePtr FBlockService;
     QString FDirName;
+    QStringList FDroppedPaths;
     bool FCanceled = false;
     bool FRunning = false;
     bool FShown = false;

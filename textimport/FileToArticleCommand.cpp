@@ -1,6 +1,8 @@
-// The main window's batch-import command: the import window on the chosen book.
+// The main window's batch-import command: the import window on the chosen book, or on the
+// files dropped on a book.
 #include "app/MainForm.h"
 
+#include "app/TreeNodes.h"
 #include "textimport/FileLoaderForm.h"
 
 #include <QTreeWidgetItem>
@@ -10,10 +12,18 @@ void TMainForm::FileToArticleExecute() {
     if (!LeaveShownArticle()) {
         return;
     }
+    // The book's own name: while a search filters the tree its caption also holds the count.
     const QTreeWidgetItem *bookNode = ChosenBookNode();
+    ImportTexts(bookNode != nullptr ? TreeNodes::Book(bookNode)->Name : QString(), {});
+}
+
+void TMainForm::ImportTexts(const QString &book, const QStringList &dropped) {
     TFileLoaderForm form(FSettings, this);
     form.SetService(FBlockService);
-    form.SetDirName(bookNode != nullptr ? bookNode->text(0) : QString());
+    form.SetDirName(book);
+    if (!dropped.isEmpty()) {
+        form.SetDroppedPaths(dropped);
+    }
     // Also after a cancelled run: the files imported before the cancel are stored.
     form.exec();
     ReadNewArticles();

@@ -42,11 +42,38 @@ enum class TListed {
     LinkOutside, // a text file's link to somewhere outside the folder: a failed row
 };
 
+bool IsTextFileName(const QByteArray &path) {
+    return LowerFileExt(DecodePath(path)) == QLatin1String("txt");
+}
+
 TListed KindOf(const QByteArray &path, const QByteArray &folder) {
-    if (LowerFileExt(DecodePath(path)) != QLatin1String("txt")) {
+    if (!IsTextFileName(path)) {
         return TListed::Other;
     }
     return LinkLeadsOutside(path, folder) ? TListed::LinkOutside : TListed::Text;
+}
+
+bool IsRegularFile(const QByteArray &path) {
+    struct stat status {};
+    return !path.isEmpty() && ::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The files of the run in their order: every file below each folder (a text file's link
+// that leads out of its folder marked), each file named on its own as it is.
+void ListSources(const QList<QByteArray> &sources, QList<QByteArray> &files,
+                 QList<TListed> &kinds) {
+    for (const QByteArray &source : sources) {
+        if (!IsFolder(source)) {
+            // Chosen by the user one by one: a link is taken where it leads.
+            files.append(source);
+            kinds.append(IsTextFileName(source) ? TListed::Text : TListed::Other);
+            continue;
+        }
+        for (const QByteArray &path : ListFiles(source)) {
+            files.append(path);
+            kinds.append(KindOf(path, source));
+        }
+    }
 }
 
 // Hands the chosen encoding to a loader that offers the extension for it. False when the
@@ -73,12 +100,37 @@ TImportResult TTextImportRun::Run(const QString &folderText, const TImportHooks 
 
 TImportResult TTextImportRun::RunOnFolder(const QByteArray &folderBytes,
                                           const TImportHooks &hooks) {
-    TImportResult result;
     const QByteArray folder = folderBytes.trimmed();
     if (!IsFolder(folder)) {
+        TImportResult result;
         result.Outcome = TImportOutcome::PathNotFound;
         return result;
     }
+    return RunOnSources({folder}, hooks);
+}
+
+TImportResult TTextImportRun::RunOnPaths(const QStringList &paths, const TImportHooks &hooks) {
+    QList<QByteArray> sources;
+    for (const QString &path : paths) {
+        const QByteArray bytes = PathBytes(path);
+        if (!IsFolder(bytes) && !IsRegularFile(bytes)) {
+            TImportResult result;
+            result.Outcome = TImportOutcome::PathNotFound;
+            return result;
+        }
+        sources.append(bytes);
+    }
+    if (sources.isEmpty()) {
+        TImportResult result;
+        result.Outcome = TImportOutcome::PathNotFound;
+        return result;
+    }
+    return RunOnSources(sources, hooks);
+}
+
+TImportResult TTextImportRun::RunOnSources(const QList<QByteArray> &sources,
+                                           const TImportHooks &hooks) {
+    TImportResult result;
     const auto bookName = [&hooks] {
         return hooks.BookName ? hooks.BookName().trimmed() : QString();
     };
@@ -118,13 +170,13 @@ TImportResult TTextImportRun::RunOnFolder(const QByteArray &folderBytes,
         // Commits of the run skip the disk flush; Finish makes them durable before the run
         // reports its end. A kill loses nothing committed either way.
         TBulkWork bulk(FService);
-        const QList<QByteArray> files = ListFiles(folder);
+        QList<QByteArray> files;
         QList<TListed> kinds;
+        ListSources(sources, files, kinds);
         QList<QByteArray> texts;
-        for (const QByteArray &path : files) {
-            kinds.append(KindOf(path, folder));
-            if (kinds.last() == TListed::Text) {
-                texts.append(path);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (kinds.at(i) == TListed::Text) {
+                texts.append(files.at(i));
             }
         }
         // Reads the texts in this order, ahead of the stores below.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -79,8 +80,15 @@ public:
     TImportResult Run(const QString &folderText, const TImportHooks &hooks);
     // The same for a folder given by its bytes (a command line's word), trimmed of blanks.
     TImportResult RunOnFolder(const QByteArray &folder, const TImportHooks &hooks);
+    // The same for files and folders chosen one by one (dropped on the library tree): every
+    // text file below each folder, each txt file named on its own. A path that is neither a
+    // folder nor a regular file (or no path at all) ends the run as PathNotFound.
+    TImportResult RunOnPaths(const QStringList &paths, const TImportHooks &hooks);
 
 private:
+    // Checks the book name and the library, loads the module and imports the files of the
+    // sources (folders and files, found already) in their order.
+    TImportResult RunOnSources(const QList<QByteArray> &sources, const TImportHooks &hooks);
     // Reads, stores and describes one text file; false (with file.Error) when it failed.
     bool StoreText(TFileReadAhead &reader, const std::function<QString()> &bookName,
                    const TImportHooks &hooks, TImportedFile &file);

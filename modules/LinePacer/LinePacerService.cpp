@@ -1,6 +1,7 @@
 // The line-reading module: the reader service behind GetInstance.
 #include "LineReaderWindow.h"
 #include "modules/PacerKit/PacerSettings.h"
+#include "reading/ArticleSource.h"
 #include "reading/ReaderService.h"
 #include "reading/ReadingLog.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 // The host's reading log for the next reading (AttachReadingLog); RunReading takes it.
 IReadingLog *AttachedLog = nullptr;
+// The host's source of the articles' lines for the next reading (AttachArticleSource).
+IArticleSource *AttachedSource = nullptr;
 
 class TLinePacerService final : public ILinePacerService {
 public:
@@ -49,13 +52,14 @@ public:
         FSettings = TBlockSettings(config);
         // Used for this reading only: nothing of the host is kept after it.
         IReadingLog *const log = std::exchange(AttachedLog, nullptr);
+        IArticleSource *const source = std::exchange(AttachedSource, nullptr);
         if (articles.isEmpty()) {
             return;
         }
         QWidget *owner = modal != 0 ? Owner() : nullptr;
         // The window, its timers and everything it made end with this scope.
         const auto window = std::make_unique<TLineReaderWindow>(articles, FSettings, owner,
-                                                                TPaceClock::TNow{}, log);
+                                                                TPaceClock::TNow{}, log, source);
         window->setWindowModality(modal != 0 ? Qt::ApplicationModal : Qt::NonModal);
         QScreen *screen = FScreen != nullptr ? FScreen : QGuiApplication::primaryScreen();
         if (screen != nullptr) {
@@ -101,3 +105,8 @@ extern "C" Q_DECL_EXPORT void AttachReadingLog(IReadingLog *log) {
     AttachedLog = log;
 }
 static_assert(std::is_same_v<decltype(&AttachReadingLog), TAttachReadingLog>);
+
+extern "C" Q_DECL_EXPORT void AttachArticleSource(IArticleSource *source) {
+    AttachedSource = source;
+}
+static_assert(std::is_same_v<decltype(&AttachArticleSource), TAttachArticleSource>);

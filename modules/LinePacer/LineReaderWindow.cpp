@@ -41,8 +41,9 @@ QPushButton *MakeButton(QWidget *parent, const QString &text, const QString &hin
 } // namespace
 
 TLineReaderWindow::TLineReaderWindow(const TArticleDTOList &articles, TBlockSettings &settings,
-                                     QWidget *parent, const TPaceClock::TNow &now, IReadingLog *log)
-    : QDialog(parent), FArticles(articles), FSettings(settings),
+                                     QWidget *parent, const TPaceClock::TNow &now, IReadingLog *log,
+                                     IArticleSource *source)
+    : QDialog(parent), FArticles(articles, source), FSettings(settings),
       FClock(now ? TPaceClock(now) : TPaceClock()),
       FReadingTime(now ? TPaceClock(now) : TPaceClock()), FVisits(log) {
     setWindowTitle(QStringLiteral("线式阅读"));
@@ -153,7 +154,7 @@ int TLineReaderWindow::CharsBefore() const {
 
 void TLineReaderWindow::LoadArticle(int index) {
     FVisits.Left(FReadingTime.PositionMs(), Cpm());
-    FArticle = std::clamp<int>(index, 0, std::max<int>(0, FArticles.size() - 1));
+    FArticle = std::clamp<int>(index, 0, std::max<int>(0, FArticles.Count() - 1));
     FStep = 0;
     LeaveEnd();
     FTally.StartArticle(FReadingTime.PositionMs());
@@ -164,7 +165,7 @@ void TLineReaderWindow::LoadArticle(int index) {
     FVisits.Reopen();
     FClock.SetPositionMs(0);
     if (!FSchedule.Pace.IsEmpty()) {
-        const int first = FVisits.FirstStep(FArticle, FSchedule.Pace, FArticles.at(FArticle).Lines);
+        const int first = FVisits.FirstStep(FArticle, FSchedule.Pace, FArticles.At(FArticle).Lines);
         FClock.SetPositionMs(FSchedule.Pace.Steps.at(first).StartMs);
         ShowStep(first, false);
     }
@@ -172,7 +173,7 @@ void TLineReaderWindow::LoadArticle(int index) {
 }
 
 void TLineReaderWindow::Relayout() {
-    if (FArticles.isEmpty()) {
+    if (FArticles.IsEmpty()) {
         return;
     }
     // The character under the highlight at this moment is the place to keep: the new layout's
@@ -185,7 +186,7 @@ void TLineReaderWindow::Relayout() {
     const bool stepNotBegun =
         !FSchedule.Pace.IsEmpty() && FClock.PositionMs() <= FSchedule.Pace.Steps.at(FStep).StartMs;
     const TLinePage *page = FPage;
-    FLines = LayOutLines(FArticles.at(FArticle).Lines, page->LineWidth(),
+    FLines = LayOutLines(FArticles.At(FArticle).Lines, page->LineWidth(),
                          [page](QStringView text) { return page->Measure(text); });
     FSchedule = BuildLineSchedule(FLines, LineStepUnitOf(FSettings.Layout()), Cpm(),
                                   FSettings.PaceWeights(), &FCutter);
@@ -235,7 +236,7 @@ void TLineReaderWindow::ShowStep(int step, bool byPace) {
     }
     FPage->Show(&FLines, FFirstLine, &place, FCarriesLine);
     if (FStarted) {
-        FVisits.StepShown(FArticle, FArticles.at(FArticle).Lines, FSchedule.Pace, FStep,
+        FVisits.StepShown(FArticle, FArticles.At(FArticle).Lines, FSchedule.Pace, FStep,
                           FReadingTime.PositionMs());
     }
     UpdateInfo();
@@ -246,7 +247,7 @@ void TLineReaderWindow::showEvent(QShowEvent *event) {
     if (!FStarted) {
         FStarted = true;
         if (!FSchedule.Pace.IsEmpty()) {
-            FVisits.StepShown(FArticle, FArticles.at(FArticle).Lines, FSchedule.Pace, FStep,
+            FVisits.StepShown(FArticle, FArticles.At(FArticle).Lines, FSchedule.Pace, FStep,
                               FReadingTime.PositionMs());
         }
         FInfoTimer.start();
@@ -285,8 +286,8 @@ void TLineReaderWindow::FinishArticle() {
     FStep = std::max<int>(0, static_cast<int>(FSchedule.Pace.Steps.size()) - 1);
     FFinished = true;
     FVisits.Finished(FSchedule.Pace, FReadingTime.PositionMs(), Cpm());
-    FPage->ShowEnd(FTally.FinishArticle(FArticle, static_cast<int>(FArticles.size()),
-                                        FSchedule.Pace.TotalChars(), FReadingTime.PositionMs()));
+    FPage->ShowEnd(FTally.FinishArticle(FArticle, FArticles.Count(), FSchedule.Pace.TotalChars(),
+                                        FReadingTime.PositionMs()));
     UpdateInfo();
 }
 
@@ -395,7 +396,7 @@ void TLineReaderWindow::GoToStart() {
 }
 
 void TLineReaderWindow::GoToArticle(int index) {
-    if (index < 0 || index >= FArticles.size()) {
+    if (index < 0 || index >= FArticles.Count()) {
         return;
     }
     // Going on from an article's end reads on; a paused reading stays paused.
@@ -523,19 +524,19 @@ void TLineReaderWindow::keyPressEvent(QKeyEvent *event) {
 }
 
 void TLineReaderWindow::UpdateInfo() {
-    if (FArticles.isEmpty()) {
+    if (FArticles.IsEmpty()) {
         return;
     }
-    const TArticleDTO &article = FArticles.at(FArticle);
+    const TArticleDTO &article = FArticles.At(FArticle);
     const bool hasPrevious = FArticle > 0;
-    const bool hasNext = FArticle + 1 < FArticles.size();
+    const bool hasNext = FArticle + 1 < FArticles.Count();
     FPreviousButton->setVisible(hasPrevious);
     FNextButton->setVisible(hasNext);
     FPauseButton->setVisible(!FFinished); // nothing to pause or go on with at an end
     FTitle->setText(article.Author.isEmpty()
                         ? QStringLiteral("《%1》").arg(article.Title)
                         : QStringLiteral("《%1》　%2").arg(article.Title, article.Author));
-    FPlace->setText(QStringLiteral("第%1篇/共%2篇").arg(FArticle + 1).arg(FArticles.size()));
+    FPlace->setText(QStringLiteral("第%1篇/共%2篇").arg(FArticle + 1).arg(FArticles.Count()));
     const int total = FSchedule.Pace.TotalChars();
     int read = 0;
     if (!FSchedule.Pace.IsEmpty()) {

@@ -3,6 +3,7 @@
 #include "LinePage.h"
 #include "modules/PacerKit/PaceClock.h"
 #include "modules/PacerKit/PacerSettings.h"
+#include "modules/PacerKit/ReadingArticles.h"
 #include "modules/PacerKit/ReadingResult.h"
 #include "modules/PacerKit/ReadingVisits.h"
 #include "modules/PacerKit/WordCutter.h"
@@ -46,9 +47,11 @@ class TLineReaderWindow : public QDialog {
 public:
     // `now` is the clock of the pace and the reading time (a test's); empty: the monotonic one.
     // `log`, the host's, is told what was read until the window closes.
+    // `source`, the host's, gives each article's lines when the list carries none
+    // (reading/ArticleSource.h).
     TLineReaderWindow(const TArticleDTOList &articles, TBlockSettings &settings,
                       QWidget *parent = nullptr, const TPaceClock::TNow &now = {},
-                      IReadingLog *log = nullptr);
+                      IReadingLog *log = nullptr, IArticleSource *source = nullptr);
 
     // ---- State, for the tests and the pacing measurements (invokable by name, so a driver
     // without this header can read it) ----
@@ -117,7 +120,7 @@ private:
     void UpdateInfo();
     bool Paced() const { return FSettings.Mode() != 0; }
 
-    const TArticleDTOList FArticles; // a shallow copy: the list is shared, not copied
+    const TReadingArticles FArticles;
     TBlockSettings &FSettings;
 
     TLinePage *FPage = nullptr;

@@ -2,6 +2,7 @@
 
 #include "StepReading.h"
 #include "StepReadingForm.h"
+#include "reading/ArticleSource.h"
 #include "reading/ReadingLog.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ namespace {
 
 // The host's reading log for the next reading (AttachReadingLog); RunReading takes it.
 IReadingLog *AttachedLog = nullptr;
+// The host's source of the articles' lines for the next reading (AttachArticleSource).
+IArticleSource *AttachedSource = nullptr;
 
 } // namespace
 
@@ -54,8 +57,9 @@ void TStepPacerService::RunReading(const TArticleDTOList &articles, const QStrin
     FSettings = TFlashSettings(config);
     // Used for this reading only: nothing of the host is kept after it.
     IReadingLog *const log = std::exchange(AttachedLog, nullptr);
+    IArticleSource *const source = std::exchange(AttachedSource, nullptr);
     if (!articles.isEmpty()) {
-        TStepReading reading(articles, FSettings, {}, log);
+        TStepReading reading(articles, FSettings, {}, log, source);
         reading.OpenArticle(firstArticle - 1);
         TStepReadingForm form(reading, FScreen, QApplication::activeWindow());
         if (modal != 0) {
@@ -81,3 +85,8 @@ extern "C" Q_DECL_EXPORT void AttachReadingLog(IReadingLog *log) {
     AttachedLog = log;
 }
 static_assert(std::is_same_v<decltype(&AttachReadingLog), TAttachReadingLog>);
+
+extern "C" Q_DECL_EXPORT void AttachArticleSource(IArticleSource *source) {
+    AttachedSource = source;
+}
+static_assert(std::is_same_v<decltype(&AttachArticleSource), TAttachArticleSource>);

@@ -5,10 +5,11 @@
 #include <algorithm>
 
 TStepReading::TStepReading(const TArticleDTOList &articles, TFlashSettings &settings,
-                           TPaceClock::TNow now, IReadingLog *log)
-    : FArticles(articles), FSettings(settings), FClock(now ? TPaceClock(now) : TPaceClock()),
+                           TPaceClock::TNow now, IReadingLog *log, IArticleSource *source)
+    : FArticles(articles, source), FSettings(settings),
+      FClock(now ? TPaceClock(now) : TPaceClock()),
       FReadingTime(now ? TPaceClock(now) : TPaceClock()), FVisits(log) {
-    if (!FArticles.isEmpty()) {
+    if (!FArticles.IsEmpty()) {
         Build();
         FVisits.Reopen();
         GoToStep(FVisits.FirstStep(FArticle, FSchedule, Article().Lines));
@@ -46,7 +47,7 @@ int TStepReading::CharsDone() const {
 }
 
 const std::optional<TArticleEnd> &TStepReading::StopAtEnd() {
-    if (FArticles.isEmpty() || !IsFinished()) {
+    if (FArticles.IsEmpty() || !IsFinished()) {
         FEnd.reset();
     } else if (!FEnd) {
         Pause();
@@ -57,7 +58,7 @@ const std::optional<TArticleEnd> &TStepReading::StopAtEnd() {
 }
 
 void TStepReading::Play() {
-    if (FArticles.isEmpty() || FSchedule.IsEmpty()) {
+    if (FArticles.IsEmpty() || FSchedule.IsEmpty()) {
         return;
     }
     if (IsFinished()) {
@@ -120,7 +121,7 @@ void TStepReading::ArticleStart() {
 }
 
 void TStepReading::OpenArticle(int index) {
-    if (FArticles.isEmpty()) {
+    if (FArticles.IsEmpty()) {
         return;
     }
     FVisits.Left(ReadingMs(), Cpm());
@@ -134,7 +135,7 @@ void TStepReading::OpenArticle(int index) {
 }
 
 void TStepReading::NoteShown() {
-    if (!FArticles.isEmpty() && !IsFinished()) {
+    if (!FArticles.IsEmpty() && !IsFinished()) {
         FVisits.StepShown(FArticle, Article().Lines, FSchedule, StepIndex(), ReadingMs());
     }
 }

@@ -3,6 +3,7 @@
 #include "modules/PacerKit/FollowSchedule.h"
 #include "modules/PacerKit/PaceClock.h"
 #include "modules/PacerKit/PacerSettings.h"
+#include "modules/PacerKit/ReadingArticles.h"
 #include "modules/PacerKit/ReadingResult.h"
 #include "modules/PacerKit/ReadingVisits.h"
 #include "modules/PacerKit/WordCutter.h"
@@ -18,12 +19,15 @@
 // (TReadingVisits), and an article read for the first time begins at the log's start offset.
 class TStepReading {
 public:
+    // `source`, the host's, gives each article's lines when the list carries none
+    // (reading/ArticleSource.h).
     TStepReading(const TArticleDTOList &articles, TFlashSettings &settings,
-                 TPaceClock::TNow now = {}, IReadingLog *log = nullptr);
+                 TPaceClock::TNow now = {}, IReadingLog *log = nullptr,
+                 IArticleSource *source = nullptr);
 
-    int ArticleCount() const { return static_cast<int>(FArticles.size()); }
+    int ArticleCount() const { return FArticles.Count(); }
     int ArticleIndex() const { return FArticle; }
-    const TArticleDTO &Article() const { return FArticles.at(FArticle); }
+    const TArticleDTO &Article() const { return FArticles.At(FArticle); }
     const TPaceSchedule &Schedule() const { return FSchedule; }
     const TFlashSettings &Settings() const { return FSettings; }
 
@@ -73,7 +77,7 @@ private:
     void GoToStep(int index);
     int Cpm() const;
 
-    const TArticleDTOList &FArticles;
+    const TReadingArticles FArticles;
     TFlashSettings &FSettings;
     TWordCutter FCutter;
     TPaceSchedule FSchedule;

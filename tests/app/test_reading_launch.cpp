@@ -1,5 +1,6 @@
 // The reading launch: what reaches a reader module, what comes back into the settings, and
 // how a missing, broken or failing module leaves the program.
+#include "app/Const.h"
 #include "app/GlobalManager.h"
 #include "app/ReadingLaunch.h"
 #include "app/TreeNodes.h"
@@ -126,6 +127,8 @@ private slots:
     void unsavedPageEditsDoNotReachTheModule();
     void realModuleReadsAndHandsBackItsSettings_data();
     void realModuleReadsAndHandsBackItsSettings();
+    void sourceModuleReadsEachTextFromTheHost();
+    void textsTheLibraryCannotGiveDuringTheReadingAreTold();
 };
 
 void TestReadingLaunch::listOrder_data() {
@@ -401,6 +404,60 @@ void TestReadingLaunch::realModuleReadsAndHandsBackItsSettings() {
         QVERIFY(ReadingLaunch::HintsOn(qApp));
     }
     QVERIFY(window.Store.Folder().ReadFile(QStringLiteral("Config.ini")) != fileBefore);
+}
+
+void TestReadingLaunch::sourceModuleReadsEachTextFromTheHost() {
+    TLibraryWindow window(FillLibrary);
+    InstallModule(window, 0, MX_SOURCE_READER);
+    window.Toggle(QStringLiteral("西游记"));
+    window.Toggle(QStringLiteral("红楼梦/第一回"));
+    window.Select(QStringLiteral("红楼梦/第二回"));
+
+    Button(window, 0)->click();
+
+    // The extension is offered before GetInstance; the calls of the contract follow unchanged.
+    QCOMPARE(ReaderRecorder::Events(),
+             (QStringList{"loaded", "AttachArticleSource", "GetInstance", "RunReading", "GetConfig",
+                          "Release 0", "unloaded"}));
+    const ReaderRecorder::TReceived &received = ReaderRecorder::Received();
+    QCOMPARE(Titles(received.Articles), (QStringList{"第二回", "第一回", "灵根孕育"}));
+    QCOMPARE(received.SourceLines.size(), received.Articles.size());
+    for (int i = 0; i < received.Articles.size(); ++i) {
+        const TArticleDTO &article = received.Articles.at(i);
+        const TArticle *record = RecordByTitle(window, article.Title);
+        QVERIFY(record != nullptr);
+        QCOMPARE(article.Author, record->Author);
+        QVERIFY(article.Lines.isEmpty()); // the texts come from the source, when asked for
+        QCOMPARE(received.SourceLines.at(i),
+                 window.Store.Service()->GetArticleText(record->Id).Lines());
+    }
+    QVERIFY(!ModuleStillLoaded(window, 0));
+    QVERIFY(window.TakeShown().isEmpty());
+}
+
+void TestReadingLaunch::textsTheLibraryCannotGiveDuringTheReadingAreTold() {
+    TLibraryWindow window(FillLibrary);
+    InstallModule(window, 0, MX_SOURCE_READER);
+    window.Toggle(QStringLiteral("西游记"));
+    window.Select(QStringLiteral("红楼梦/第一回"));
+    ReaderRecorder::Reset(TBehaviour::HandBackChanged);
+    ReaderRecorder::DuringReading() = [&window] {
+        window.Store.RemoveDatabase();
+    };
+
+    Button(window, 0)->click();
+
+    // The module got empty texts, the reading went on, and the user is told once, after it.
+    const ReaderRecorder::TReceived &received = ReaderRecorder::Received();
+    QCOMPARE(received.SourceLines, (QList<QStringList>{{}, {}}));
+    QCOMPARE(ReaderRecorder::Events().last(), QStringLiteral("unloaded"));
+    const QStringList shown = window.TakeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(
+        shown.first().startsWith(Const::Message(Const::ReadingTextNotRead).section(u'%', 0, 0)),
+        qPrintable(shown.first()));
+    // The settings the module handed back are stored all the same.
+    QCOMPARE(Config(window, 0), QString::fromUtf8(ReaderRecorder::ChangedConfigUtf8));
 }
 
 QTEST_MAIN(TestReadingLaunch)

@@ -42,6 +42,9 @@ const QString FirstChapter = QStringLiteral("红楼梦/第一回");
 const QString SecondChapter = QStringLiteral("红楼梦/第二回");
 const QString Monkey = QStringLiteral("西游记/灵根孕育");
 
+// Articles of a third book that make a reading's list longer than a few.
+constexpr int LongListExtra = 70;
+
 QString ModuleFile(int tag) {
     return QStringLiteral("lib%1.so")
         .arg(QString::fromLatin1(ReadingLaunch::MethodOfTag(tag).ModuleBaseName));
@@ -256,28 +259,28 @@ void TestReadingRecord::resume_data() {
     QTest::addColumn<bool>("goOn");        // the answer to the question, when one is asked
     QTest::addColumn<QString>("question"); // empty: none asked
     QTest::addColumn<QList<int>>("offsets");
+    // Articles of a third book ticked as well: a long list finds the latest readings another
+    // way than a short one, with the same answers.
+    QTest::addColumn<int>("alsoTicked");
 
-    QTest::newRow("left halfway, 接着读")
-        << QList<QList<int>>{{0, 0, 8}} << true
-        << "《第一回》上次读到 50%（第 8 字）。\n接着上次的地方读，还是从头读？"
-        << QList<int>{8, 0};
-    QTest::newRow("left halfway, 从头读")
-        << QList<QList<int>>{{0, 0, 8}} << false
-        << "《第一回》上次读到 50%（第 8 字）。\n接着上次的地方读，还是从头读？"
-        << QList<int>{0, 0};
-    QTest::newRow("read to the end last time")
-        << QList<QList<int>>{{0, 1, 17}} << true << QString() << QList<int>{0, 0};
-    QTest::newRow("stopped at the start")
-        << QList<QList<int>>{{0, 0, 0}} << true << QString() << QList<int>{0, 0};
-    QTest::newRow("only the latest reading counts")
-        << QList<QList<int>>{{0, 0, 8}, {0, 1, 17}} << true << QString() << QList<int>{0, 0};
-    QTest::newRow("a stop past the text as it is now")
-        << QList<QList<int>>{{0, 0, 40}} << true << QString() << QList<int>{0, 0};
-    QTest::newRow("two articles left: one box naming both")
-        << QList<QList<int>>{{0, 0, 8}, {1, 0, 4}} << true
-        << "有 2 篇文章上次没有读完：\n《第一回》读到 50%（第 8 字）\n《灵根孕育》读到 30%（第 3 "
-           "字）\n接着上次的地方读，还是从头读？"
-        << QList<int>{8, 4};
+    const auto row = [](const char *name, const QList<QList<int>> &earlier, bool goOn,
+                        const QString &question, const QList<int> &offsets) {
+        QTest::newRow(name) << earlier << goOn << question << offsets << 0;
+        QTest::addRow("%s, a list of %d", name, int(offsets.size()) + LongListExtra)
+            << earlier << goOn << question << offsets << LongListExtra;
+    };
+    row("left halfway, 接着读", {{0, 0, 8}}, true,
+        "《第一回》上次读到 50%（第 8 字）。\n接着上次的地方读，还是从头读？", {8, 0});
+    row("left halfway, 从头读", {{0, 0, 8}}, false,
+        "《第一回》上次读到 50%（第 8 字）。\n接着上次的地方读，还是从头读？", {0, 0});
+    row("read to the end last time", {{0, 1, 17}}, true, QString(), {0, 0});
+    row("stopped at the start", {{0, 0, 0}}, true, QString(), {0, 0});
+    row("only the latest reading counts", {{0, 0, 8}, {0, 1, 17}}, true, QString(), {0, 0});
+    row("a stop past the text as it is now", {{0, 0, 40}}, true, QString(), {0, 0});
+    row("two articles left: one box naming both", {{0, 0, 8}, {1, 0, 4}}, true,
+        "有 2 篇文章上次没有读完：\n《第一回》读到 50%（第 8 字）\n《灵根孕育》读到 30%（第 3 "
+        "字）\n接着上次的地方读，还是从头读？",
+        {8, 4});
 }
 
 void TestReadingRecord::resume() {
@@ -285,15 +288,28 @@ void TestReadingRecord::resume() {
     QFETCH(bool, goOn);
     QFETCH(QString, question);
     QFETCH(QList<int>, offsets);
-    TLibraryWindow window(FillLibrary);
+    QFETCH(int, alsoTicked);
+    TLibraryWindow window([alsoTicked](TStoreFixture &store) {
+        FillLibrary(store);
+        for (int i = 0; i < alsoTicked; ++i) {
+            store.InsertArticle(QStringLiteral("唐诗"), QStringLiteral("诗%1").arg(i));
+        }
+    });
     InstallModule(window.Store, 1, MX_LOGGING_READER);
     window.Toggle(Monkey);
+    if (alsoTicked > 0) {
+        window.Toggle(QStringLiteral("唐诗"));
+        // An earlier reading of one of them, left unfinished, that the question leaves out:
+        // its text is shorter than its stop.
+        StoreEarlierReading(*window.Form->BlockService(),
+                            *ArticleAt(window, QStringLiteral("唐诗/诗3")), false, 400, 0);
+    }
     window.Select(FirstChapter);
     const QList<TArticle *> list{ArticleAt(window, FirstChapter), ArticleAt(window, Monkey)};
     for (int i = 0; i < earlier.size(); ++i) {
         const QList<int> &reading = earlier.at(i);
         StoreEarlierReading(*window.Form->BlockService(), *list.at(reading.at(0)),
-                            reading.at(1) != 0, reading.at(2), i);
+                            reading.at(1) != 0, reading.at(2), i + 1);
     }
     TMessageBoxHook::QueueAnswer(goOn);
 
@@ -305,7 +321,7 @@ void TestReadingRecord::resume() {
         QCOMPARE(questions.first().Text, question);
     }
     QCOMPARE(ReaderRecorder::Events(), LoggedRun);
-    QCOMPARE(ReaderRecorder::Received().StartOffsets, offsets);
+    QCOMPARE(ReaderRecorder::Received().StartOffsets, offsets + QList<int>(alsoTicked, 0));
 }
 
 void TestReadingRecord::resumeBoxAnswersKeys_data() {

@@ -9,6 +9,7 @@ struct TState {
     QStringList Events;
     TReceived Received;
     QList<TArticleReading> PlannedVisits;
+    std::function<void()> DuringReading;
 };
 
 TState &State() {
@@ -38,6 +39,10 @@ QStringList Events() {
 
 TReceived &Received() {
     return State().Received;
+}
+
+std::function<void()> &DuringReading() {
+    return State().DuringReading;
 }
 
 QList<TArticleReading> &PlannedVisits() {

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // What a test reader module saw and did, kept in a shared library of its own that the test
 // and the module both link, so the record outlives the module's unloading.
 namespace ReaderRecorder {
@@ -33,7 +35,13 @@ struct TReceived {
     // What the logging module got from the host's reading log: the start offset of each
     // article of the list (asked before it reports its visits).
     QList<int> StartOffsets;
+    // What the module with the article-source extension read from the host's source, article
+    // by article, during the reading.
+    QList<QStringList> SourceLines;
 };
+
+// Run by a module at the start of RunReading, before it reads anything; chosen by the test.
+std::function<void()> &DuringReading();
 
 // The visits a logging module reports to the host's log during RunReading, in this order;
 // chosen by the test before the launch.
@@ -42,7 +50,8 @@ QList<TArticleReading> &PlannedVisits();
 void Reset(TBehaviour behaviour);
 TBehaviour Behaviour();
 
-// Events in order: "loaded", "AttachReadingLog" (a logging module given a log), "GetInstance",
+// Events in order: "loaded", "AttachReadingLog" (a logging module given a log),
+// "AttachArticleSource" (a module of the article-source extension), "GetInstance",
 // "RunReading", "GetConfig", "Release 0", "unloaded"...
 void Record(const QString &event);
 QStringList Events();

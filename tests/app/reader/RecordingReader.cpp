@@ -1,7 +1,11 @@
 // A reader module for the launch tests: records what it receives and does what the test chose.
-// Built twice: as it is, a module of the bare contract; with MX_READING_LOG, a module that
-// offers the reading-log extension and reports the visits the test planned.
+// Built three times: as it is, a module of the bare contract; with MX_READING_LOG, a module that
+// offers the reading-log extension and reports the visits the test planned; with
+// MX_ARTICLE_SOURCE, a module that offers the article-source extension and reads every
+// article's lines from the host's source.
 #include "ReaderRecorder.h"
+
+#include "reading/ArticleSource.h"
 
 #include <QApplication>
 #include <QVariant>
@@ -30,6 +34,9 @@ struct TLifeRecord {
 
 #ifdef MX_READING_LOG
 IReadingLog *AttachedLog = nullptr;
+#endif
+#ifdef MX_ARTICLE_SOURCE
+IArticleSource *AttachedSource = nullptr;
 #endif
 
 class TRecordingReader final : public ILinePacerService {
@@ -75,6 +82,18 @@ public:
         received.FirstArticle = firstArticle;
         received.Modal = modal;
         FConfig = config;
+        if (ReaderRecorder::DuringReading()) {
+            ReaderRecorder::DuringReading()();
+        }
+#ifdef MX_ARTICLE_SOURCE
+        // The source serves this reading only and is forgotten before RunReading returns.
+        IArticleSource *source = std::exchange(AttachedSource, nullptr);
+        if (source != nullptr) {
+            for (int article = 0; article < articles.size(); ++article) {
+                received.SourceLines << source->ArticleLines(article);
+            }
+        }
+#endif
         // A reading switches the host's hints off; the host must switch them back on.
         qApp->setProperty(ReaderHintsProperty, false);
 #ifdef MX_READING_LOG
@@ -116,5 +135,12 @@ extern "C" IReaderService *GetInstance(QApplication *application, QScreen *scree
 extern "C" void AttachReadingLog(IReadingLog *log) {
     Record(QStringLiteral("AttachReadingLog"));
     AttachedLog = log;
+}
+#endif
+
+#ifdef MX_ARTICLE_SOURCE
+extern "C" void AttachArticleSource(IArticleSource *source) {
+    Record(QStringLiteral("AttachArticleSource"));
+    AttachedSource = source;
 }
 #endif
