@@ -138,6 +138,7 @@ private slots:
     void FailedStoreIsAFailedRowAndTheRunGoesOn();
     void BookNameIsReadForEachFile();
     void BigFileShowsProgressWithoutFreezing();
+    void MainWindowCommandImportsIntoTheChosenBook_data();
     void MainWindowCommandImportsIntoTheChosenBook();
     void ToolPrintsOneLinePerFile_data();
     void ToolPrintsOneLinePerFile();
@@ -583,7 +584,16 @@ void TestTextImport::BigFileShowsProgressWithoutFreezing() {
     QCOMPARE(window.Form.RzListView1->topLevelItemCount(), 1);
 }
 
+// While a search filters the tree a book's caption also holds its count of matches
+// ("书名（1）"); the import still goes into the book itself.
+void TestTextImport::MainWindowCommandImportsIntoTheChosenBook_data() {
+    QTest::addColumn<bool>("filtered");
+    QTest::newRow("whole tree") << false;
+    QTest::newRow("tree filtered by a search") << true;
+}
+
 void TestTextImport::MainWindowCommandImportsIntoTheChosenBook() {
+    QFETCH(bool, filtered);
     TLibraryWindow library([](TStoreFixture &store) {
         store.InsertArticle(Book, QStringLiteral("旧文"), QStringLiteral("旧"));
     });
@@ -592,7 +602,13 @@ void TestTextImport::MainWindowCommandImportsIntoTheChosenBook() {
     const QString folder = library.Store.Folder().FilePath(QStringLiteral("texts"));
     library.Store.Folder().WriteFile(QStringLiteral("texts/新诗.txt"), Encode("GBK", Poem));
     QVERIFY(library.Form->FileToArticle->isEnabled());
-    library.Select(Book + QStringLiteral("/旧文"));
+    if (filtered) {
+        library.Form->EdtSearch->setText(QStringLiteral("旧"));
+        QTest::keyClick(library.Form->EdtSearch, Qt::Key_Return);
+        library.Select(Book + QStringLiteral("（1）/旧文"));
+    } else {
+        library.Select(Book + QStringLiteral("/旧文"));
+    }
 
     QString handedBook;
     QTimer::singleShot(0, this, [&] {
@@ -604,6 +620,10 @@ void TestTextImport::MainWindowCommandImportsIntoTheChosenBook() {
     });
     library.Form->FileToArticle->trigger();
     QCOMPARE(handedBook, Book);
+    if (filtered) {
+        library.Form->EdtSearch->clear();
+        QTest::keyClick(library.Form->EdtSearch, Qt::Key_Return);
+    }
     // The tree is rebuilt after OK: the new article is there.
     QVERIFY(library.Node(Book + QStringLiteral("/新诗")) != nullptr);
     QVERIFY(library.Node(Book + QStringLiteral("/旧文")) != nullptr);
