@@ -1,6 +1,7 @@
 // The main window's keyboard: each command key from where a user presses it, Delete and
 // Space only in the tree, Enter in the book name, Tab round the tree and the page, and no
 // key taken twice.
+#include "CommandWindowSpy.h"
 #include "app/FileDialog.h"
 #include "test_library_window.h"
 
@@ -13,30 +14,6 @@
 #include <functional>
 
 namespace {
-
-// Records every window of a command that opens and closes it again as a user cancelling it
-// would.
-class TCommandWindowSpy : public QObject {
-public:
-    TCommandWindowSpy() { qApp->installEventFilter(this); }
-    ~TCommandWindowSpy() override { qApp->removeEventFilter(this); }
-
-    TCommandWindowSpy(const TCommandWindowSpy &) = delete;
-    TCommandWindowSpy &operator=(const TCommandWindowSpy &) = delete;
-
-    QStringList Shown;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show) {
-            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow()) {
-                Shown << QString::fromLatin1(dialog->metaObject()->className());
-                QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
-            }
-        }
-        return false;
-    }
-};
 
 void FillLibrary(TStoreFixture &store) {
     store.InsertArticle(QStringLiteral("红楼梦"), QStringLiteral("第一回"), QStringLiteral("原文"));

@@ -1,5 +1,6 @@
 // Unsaved edits of the shown article: every way of leaving it asks 保存 / 不保存 / 取消, and
 // 取消 keeps the article with its edits and stops what was asked.
+#include "CommandWindowSpy.h"
 #include "app/FileDialog.h"
 #include "test_library_window.h"
 
@@ -8,30 +9,6 @@
 #include <QTimer>
 
 namespace {
-
-// Records every window of a command that opens (the import windows) and closes it again as
-// a user cancelling it would.
-class TCommandWindowSpy : public QObject {
-public:
-    TCommandWindowSpy() { qApp->installEventFilter(this); }
-    ~TCommandWindowSpy() override { qApp->removeEventFilter(this); }
-
-    TCommandWindowSpy(const TCommandWindowSpy &) = delete;
-    TCommandWindowSpy &operator=(const TCommandWindowSpy &) = delete;
-
-    QStringList Shown;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show) {
-            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow()) {
-                Shown << QString::fromLatin1(dialog->metaObject()->className());
-                QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
-            }
-        }
-        return false;
-    }
-};
 
 void FillLibrary(TStoreFixture &store) {
     store.InsertArticle(QStringLiteral("红楼梦"), QStringLiteral("第一回"), QStringLiteral("原文"));
