@@ -87,6 +87,17 @@ void SetMemoryForWords(TDm &dm, int bytes) {
     dm.ExecSql();
 }
 
+// The pages of segments merged after each catch-up step, and FTS5's own merge setting.
+constexpr int CatchUpMergePages = 128;
+constexpr int DefaultAutomerge = 4;
+
+void SetMergeConfig(TDm &dm, const QString &name, int value) {
+    dm.SetSql(QStringLiteral("INSERT INTO SEARCH_INDEX (SEARCH_INDEX, rank) VALUES ('%1', :VALUE)")
+                  .arg(name));
+    dm.BindInteger(QStringLiteral(":VALUE"), value);
+    dm.ExecSql();
+}
+
 // Indexes the articles above afterId in the order of their ids, at most `most` of them (all
 // when negative), a batch of rows read at a time (an insert must not run while the reading
 // query is open). Tells each batch's count; returns the last id indexed (afterId for none).
@@ -442,7 +453,14 @@ int IndexNext(TDm &dm, int most) {
     if (after < 0 || most <= 0 || SearchIndex::State(dm) != SearchIndex::TState::Current) {
         return Remaining(dm);
     }
+    // FTS5 merges its segments when a level fills, all at once: a step that filled one spent
+    // a quarter of a second. The step merges instead a bounded part of the pending work.
+    SetMergeConfig(dm, QStringLiteral("automerge"), 0);
+    SetMemoryForWords(dm, BuildMemory);
     const int last = IndexArticlesAfter(dm, after, most, {});
+    SetMemoryForWords(dm, DefaultMemory);
+    SetMergeConfig(dm, QStringLiteral("merge"), CatchUpMergePages);
+    SetMergeConfig(dm, QStringLiteral("automerge"), DefaultAutomerge);
     const int remaining = CountArticlesAfter(dm, last);
     if (remaining == 0) {
         dm.SetSql(QStringLiteral("DELETE FROM SEARCH_META WHERE NAME='pending-after'"));
