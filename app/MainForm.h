@@ -368,8 +368,16 @@ private:
     // The articles of a reading: their 已读 follows, and their place when sorted by it.
     void ShowArticlesRead(const QList<TArticle *> &records);
 
-    // Builds the library's search index with a progress window when it has none.
+    // Builds the library's search index with a progress window when it has none, then starts
+    // the catch-up.
     void BuildSearchIndexIfMissing();
+    // Indexes the articles an import left out of the index, one small step per timer tick
+    // while the window is idle, with a note in the status line; nothing when none is left.
+    void StartIndexCatchUp();
+    void IndexCatchUpStep();
+    QTimer *FIndexCatchUp = nullptr;
+    QLabel *LbIndexCatchUp = nullptr;
+    int FIndexCatchUpDone = 0;
     struct TTreeBeforeSearch {
         bool Filtered = false;
         bool RootExpanded = true;

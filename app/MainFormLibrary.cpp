@@ -214,6 +214,7 @@ void TMainForm::DropDeletedArticles(const QList<TArticle *> &articles) {
 }
 
 void TMainForm::ReadNewArticles() {
+    StartIndexCatchUp(); // an import leaves its articles out of the search index
     QTreeWidgetItem *root = RzCheckTree1->topLevelItem(0);
     if (root == nullptr || !FBooks) {
         RefreshTree();

@@ -1,7 +1,8 @@
 // The search box above the library tree: the tree filtered to the articles that match (books
 // with their number of matches, the count in the status line) and brought back as it was when
 // the box is cleared; the matches of the shown article highlighted, F3 and Shift+F3 between
-// them; the library's search index built with a progress window when it is missing.
+// them; the library's search index built with a progress window when it is missing, and the
+// articles an import left out of it indexed in small steps while the window is idle.
 #include "app/MainForm.h"
 
 #include "app/Application.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -33,6 +35,11 @@ namespace {
 
 // Typing waits this long for the next key before the tree is filtered.
 constexpr int SearchDelayMs = 200;
+
+// Articles indexed in each idle step of the catch-up (a few hundredths of a second), and the
+// pause between steps, which leaves the user's events their turn.
+constexpr int CatchUpStepArticles = 100;
+constexpr int CatchUpPauseMs = 20;
 
 const QColor MatchBackground(255, 221, 0);
 const QColor CurrentMatchBackground(255, 140, 0);
@@ -248,15 +255,56 @@ void TMainForm::GoToMatch(bool forward) {
 }
 
 void TMainForm::BuildSearchIndexIfMissing() {
-    if (!FBlockService->SearchIndexMissing()) {
+    if (FBlockService->SearchIndexMissing()) {
+        TWaitingForm waiting(FSettings, this);
+        waiting.SetMessage(QStringLiteral("正在建立文章检索索引，请稍候……"));
+        waiting.ShowAndPaint();
+        FBlockService->BuildSearchIndex([&waiting](int done, int total) {
+            waiting.SetMessage(
+                QStringLiteral("正在建立文章检索索引：%1 / %2 篇……").arg(done).arg(total));
+            waiting.ShowAndPaint();
+        });
+    }
+    StartIndexCatchUp();
+}
+
+void TMainForm::StartIndexCatchUp() {
+    if (FIndexCatchUp != nullptr && FIndexCatchUp->isActive()) {
+        return; // the running catch-up takes the new articles too
+    }
+    if (FBlockService->IsReadOnly() || FBlockService->IndexPendingArticles(0) == 0) {
         return;
     }
-    TWaitingForm waiting(FSettings, this);
-    waiting.SetMessage(QStringLiteral("正在建立文章检索索引，请稍候……"));
-    waiting.ShowAndPaint();
-    FBlockService->BuildSearchIndex([&waiting](int done, int total) {
-        waiting.SetMessage(
-            QStringLiteral("正在建立文章检索索引：%1 / %2 篇……").arg(done).arg(total));
-        waiting.ShowAndPaint();
-    });
+    if (FIndexCatchUp == nullptr) {
+        FIndexCatchUp = new QTimer(this);
+        FIndexCatchUp->setInterval(CatchUpPauseMs);
+        connect(FIndexCatchUp, &QTimer::timeout, this, [this] { IndexCatchUpStep(); });
+        LbIndexCatchUp = new QLabel(this);
+        LbIndexCatchUp->setObjectName(QStringLiteral("LbIndexCatchUp"));
+        statusBar()->addPermanentWidget(LbIndexCatchUp);
+    }
+    FIndexCatchUpDone = 0;
+    FIndexCatchUp->start();
+}
+
+void TMainForm::IndexCatchUpStep() {
+    int remaining = 0;
+    try {
+        remaining = FBlockService->IndexPendingArticles(CatchUpStepArticles);
+    } catch (const std::exception &) {
+        // A library another program holds, a full disk: the index waits for the next start,
+        // and the search reads the new articles until then.
+        remaining = 0;
+    }
+    FIndexCatchUpDone += CatchUpStepArticles;
+    if (remaining == 0) {
+        FIndexCatchUp->stop();
+        LbIndexCatchUp->clear();
+        LbIndexCatchUp->hide();
+        return;
+    }
+    LbIndexCatchUp->setText(QStringLiteral("正在为新文章建立检索索引……%1/%2")
+                                .arg(FIndexCatchUpDone)
+                                .arg(FIndexCatchUpDone + remaining));
+    LbIndexCatchUp->show();
 }

@@ -1,12 +1,13 @@
-// mx_bench_index_cost [--existing N] [--articles N] [--rounds N] [--saves N]: what the search
-// index costs the work that stores articles, on a library of EXISTING articles of real prose
-// (default 20000, about 2 KB each) that holds its index, against a copy of the same library
-// without it. Each round, in this one process, with the index and then without:
+// mx_bench_index_cost [--existing N] [--articles N] [--rounds N] [--saves N] [--step N]: what
+// the search index costs the work that stores articles, on a library of EXISTING articles of
+// real prose (default 20000, about 2 KB each) that holds its index, against a copy of the same
+// library without it. Each round, in this one process, with the index and then without:
 //  1. the batch import's path: ARTICLES new articles (default 10000) stored by SaveLongArticle
-//     inside one bulk work; the time of its end (where the index takes the new articles) is
-//     shown apart;
-//  2. the package import: a package of the same articles through PackageJobs::TPackageImport;
-//  3. single user saves (SaveNewArticle, median and worst of SAVES).
+//     inside one bulk work; the time of its end is shown apart;
+//  2. the catch-up that follows it, as the window runs it when idle: IndexPendingArticles(STEP)
+//     (default 100) until none is left; its total and its slowest step;
+//  3. the package import: a package of the same articles through PackageJobs::TPackageImport;
+//  4. single user saves (SaveNewArticle, median and worst of SAVES).
 // The ratios of every round and their medians are printed.
 #include "bench/BenchSupport.h"
 #include "bench/LibraryGenerator.h"
@@ -96,6 +97,9 @@ void DropIndex(const QString &path) {
 struct TRun {
     TTime Bulk;
     TTime BulkEnd;
+    TTime CatchUp;
+    QList<double> CatchUpStepMs;
+    QList<double> CatchUpStepCpuMs;
     TTime Package;
     double SaveFirst = 0;
     double SaveMedian = 0;
@@ -103,7 +107,7 @@ struct TRun {
 };
 
 TRun MeasureOn(const QString &basePath, const QString &pool, const QString &package, int articles,
-               int saves) {
+               int saves, int step) {
     TRun run;
     QTemporaryDir bulkDir;
     const QString bulkPath = CopyLibrary(basePath, bulkDir.path());
@@ -120,6 +124,13 @@ TRun MeasureOn(const QString &basePath, const QString &pool, const QString &pack
                 service.SaveLongArticle(article, TLineList::FromStoredText(text));
             }
             run.BulkEnd = Timed([&] { bulk.Finish(); });
+        });
+        run.CatchUp = Timed([&] {
+            for (bool more = service.IndexPendingArticles(0) > 0; more;) {
+                const TTime time = Timed([&] { more = service.IndexPendingArticles(step) > 0; });
+                run.CatchUpStepMs.append(1000.0 * time.Wall);
+                run.CatchUpStepCpuMs.append(1000.0 * time.Cpu);
+            }
         });
         QList<double> saveMs;
         for (int i = 0; i < saves; ++i) {
@@ -166,12 +177,16 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption savesOption(QStringLiteral("saves"),
                                          QStringLiteral("Single saves each round (20)."),
                                          QStringLiteral("N"), QStringLiteral("20"));
-    parser.addOptions({existingOption, articlesOption, roundsOption, savesOption});
+    const QCommandLineOption stepOption(QStringLiteral("step"),
+                                        QStringLiteral("Articles of each catch-up step (100)."),
+                                        QStringLiteral("N"), QStringLiteral("100"));
+    parser.addOptions({existingOption, articlesOption, roundsOption, savesOption, stepOption});
     parser.process(app);
     const int existing = parser.value(existingOption).toInt();
     const int articles = parser.value(articlesOption).toInt();
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
     const int saves = parser.value(savesOption).toInt();
+    const int step = std::max(1, parser.value(stepOption).toInt());
 
     try {
         const QString pool = RealChineseProse();
@@ -216,8 +231,8 @@ int main(int argc, char *argv[]) {
         QList<double> packageRatios;
         QList<double> packageCpuRatios;
         for (int round = 1; round <= rounds; ++round) {
-            const TRun with = MeasureOn(withPath, pool, package, articles, saves);
-            const TRun without = MeasureOn(withoutPath, pool, package, articles, saves);
+            const TRun with = MeasureOn(withPath, pool, package, articles, saves, step);
+            const TRun without = MeasureOn(withoutPath, pool, package, articles, saves, step);
             bulkRatios << with.Bulk.Wall / without.Bulk.Wall;
             bulkCpuRatios << with.Bulk.Cpu / without.Bulk.Cpu;
             packageRatios << with.Package.Wall / without.Package.Wall;
@@ -228,6 +243,17 @@ int main(int argc, char *argv[]) {
                         articles, with.Bulk.Wall, with.Bulk.Cpu, with.BulkEnd.Wall,
                         with.BulkEnd.Cpu, without.Bulk.Wall, without.Bulk.Cpu, bulkRatios.last(),
                         bulkCpuRatios.last());
+            const QList<double> &steps = with.CatchUpStepMs;
+            const auto slowest = std::max_element(steps.begin(), steps.end());
+            std::printf(
+                "  catch-up after it: %.2f (%.2f) in %d steps of %d: median %.1f ms, "
+                "slowest %.1f ms (step %d; processor %.1f ms, the slowest %.1f)\n",
+                with.CatchUp.Wall, with.CatchUp.Cpu, int(steps.size()), step, Median(steps),
+                slowest == steps.end() ? 0.0 : *slowest, int(slowest - steps.begin()) + 1,
+                slowest == steps.end() ? 0.0 : with.CatchUpStepCpuMs.at(slowest - steps.begin()),
+                with.CatchUpStepCpuMs.isEmpty() ? 0.0
+                                                : *std::max_element(with.CatchUpStepCpuMs.begin(),
+                                                                    with.CatchUpStepCpuMs.end()));
             std::printf("  package import: with %.2f (%.2f), without %.2f (%.2f): %.2fx (%.2fx)\n",
                         with.Package.Wall, with.Package.Cpu, without.Package.Wall,
                         without.Package.Cpu, packageRatios.last(), packageCpuRatios.last());

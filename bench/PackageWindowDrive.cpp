@@ -84,6 +84,7 @@ public:
     void BuildSearchIndex(const std::function<void(int, int)> &progress) override {
         FInner->BuildSearchIndex(progress);
     }
+    int IndexPendingArticles(int most) override { return FInner->IndexPendingArticles(most); }
     TSearchResult Search(const QString &query, TSearchScope scope, int limit) override {
         return FInner->Search(query, scope, limit);
     }

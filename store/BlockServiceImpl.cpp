@@ -469,12 +469,8 @@ void TBlockServiceImpl::EndBulk() {
         FDm->CloseAfterFailure(); // the next open starts with FULL
         throw;
     }
-    if (!FDm->ReadOnly()) {
-        // The articles of the run join the index, in one transaction; on failure the note
-        // stays and they are indexed before the next search.
-        TConnectionUse use(*FDm, TUse::Write);
-        RunInTransaction(*FDm, [&] { SearchPending::Finish(*FDm); });
-    }
+    // The note of the run stays: its articles join the index in the window's idle steps
+    // (IndexPendingArticles), and a search reads them until then.
     try {
         FDm->Checkpoint();
     } catch (...) {
@@ -597,8 +593,7 @@ TReadingRecord TBlockServiceImpl::RecordOfRow() const {
 
 bool TBlockServiceImpl::SearchIndexMissing() {
     TConnectionUse use(*FDm);
-    return !FDm->ReadOnly() && (SearchIndex::State(*FDm) != SearchIndex::TState::Current ||
-                                SearchPending::After(*FDm) >= 0);
+    return !FDm->ReadOnly() && SearchIndex::State(*FDm) != SearchIndex::TState::Current;
 }
 
 void TBlockServiceImpl::BuildSearchIndex(const std::function<void(int, int)> &progress) {
@@ -607,19 +602,30 @@ void TBlockServiceImpl::BuildSearchIndex(const std::function<void(int, int)> &pr
     RunInTransaction(*FDm, [&] {
         if (SearchIndex::State(*FDm) != SearchIndex::TState::Current) {
             SearchIndex::Build(*FDm, progress);
-        } else {
-            SearchPending::Finish(*FDm); // a bulk work that did not end (a crash)
         }
     });
 }
 
-TSearchResult TBlockServiceImpl::Search(const QString &query, TSearchScope scope, int limit) {
-    if (SearchIndexMissing()) {
-        BuildSearchIndex({});
+int TBlockServiceImpl::IndexPendingArticles(int most) {
+    // Called from a timer that a nested event loop can run while bulk work or another
+    // operation holds the connection: its statement and transaction are left alone.
+    if (FBulkDepth > 0 || FDm->Connected()) {
+        return FPendingKnown;
     }
+    if (most <= 0 || FDm->ReadOnly()) {
+        TConnectionUse use(*FDm);
+        FPendingKnown = SearchPending::Remaining(*FDm);
+        return FPendingKnown;
+    }
+    TConnectionUse use(*FDm, TUse::Write);
+    RunInTransaction(*FDm, [&] { FPendingKnown = SearchPending::IndexNext(*FDm, most); });
+    return FPendingKnown;
+}
+
+TSearchResult TBlockServiceImpl::Search(const QString &query, TSearchScope scope, int limit) {
     TConnectionUse use(*FDm);
-    const bool indexed =
-        SearchIndex::State(*FDm) == SearchIndex::TState::Current && SearchPending::After(*FDm) < 0;
+    // A library whose index is missing or stale is read article by article until it is built.
+    const bool indexed = SearchIndex::State(*FDm) == SearchIndex::TState::Current;
     return SearchIndex::Find(*FDm, TSearchQuery(query, scope), limit, indexed, FTreeOrder);
 }
 

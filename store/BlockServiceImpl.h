@@ -40,6 +40,7 @@ public:
     void EndBulk() override;
     bool SearchIndexMissing() override;
     void BuildSearchIndex(const std::function<void(int done, int total)> &progress) override;
+    int IndexPendingArticles(int most) override;
     TSearchResult Search(const QString &query, TSearchScope scope, int limit) override;
     void Backup(const QString &target) override;
     QString Restore(const QString &source) override;
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<TDm> FDm;
     const TGlobalManager &FSettings;
     int FBulkDepth = 0;
+    int FPendingKnown = 0; // the articles above the index's note when last asked
     // Forgotten by every change this service makes.
     SearchIndex::TTreeOrder FTreeOrder;
 };

@@ -80,10 +80,17 @@ public:
     // changes in its own transaction. A library without one (made before it, or by another
     // program) is indexed once: SearchIndexMissing() says so for a library that can be
     // written, and BuildSearchIndex() builds it, telling its progress (articles done of all).
-    // Search() builds a missing index first, without progress; a read-only library is
-    // searched by reading every article, with the same result.
+    // Until then Search() reads every article, with the same result (so does a read-only
+    // library); it never writes.
     virtual bool SearchIndexMissing() = 0;
     virtual void BuildSearchIndex(const std::function<void(int done, int total)> &progress) = 0;
+    // Bulk work leaves the articles it stored out of the index (a search reads them one by
+    // one). This indexes the next `most` of them in one transaction and returns how many are
+    // left; with most <= 0 (and for a read-only library) it only counts. During bulk work or
+    // while another operation holds the library (a nested event loop) it does nothing and
+    // returns the count last known. Call it in small steps when the user is idle: each step
+    // stands alone.
+    virtual int IndexPendingArticles(int most) = 0;
     // The articles of this library where every term of the query (cut at white space) occurs
     // in the scope, letter case, full and half width, traditional and simplified characters
     // ignored; at most limit hits (all when negative) in the tree's order, and the total.

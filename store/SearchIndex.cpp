@@ -87,15 +87,29 @@ void SetMemoryForWords(TDm &dm, int bytes) {
     dm.ExecSql();
 }
 
-// Indexes every article above afterId in the order of their ids, a batch of rows read at a
-// time (an insert must not run while the reading query is open). Tells each batch's count.
-void IndexArticlesAfter(TDm &dm, int afterId, const std::function<void(int)> &batchDone) {
+// The pages of segments merged after each catch-up step, and FTS5's own merge setting.
+constexpr int CatchUpMergePages = 128;
+constexpr int DefaultAutomerge = 4;
+
+void SetMergeConfig(TDm &dm, const QString &name, int value) {
+    dm.SetSql(QStringLiteral("INSERT INTO SEARCH_INDEX (SEARCH_INDEX, rank) VALUES ('%1', :VALUE)")
+                  .arg(name));
+    dm.BindInteger(QStringLiteral(":VALUE"), value);
+    dm.ExecSql();
+}
+
+// Indexes the articles above afterId in the order of their ids, at most `most` of them (all
+// when negative), a batch of rows read at a time (an insert must not run while the reading
+// query is open). Tells each batch's count; returns the last id indexed (afterId for none).
+int IndexArticlesAfter(TDm &dm, int afterId, int most, const std::function<void(int)> &batchDone) {
     int lastId = afterId;
-    for (;;) {
+    int left = most;
+    while (left != 0) {
+        const int batch = left < 0 ? BuildBatch : std::min(left, BuildBatch);
         QList<TStoredFields> rows;
         dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID > :LAST "
                                  "ORDER BY ID LIMIT %1")
-                      .arg(BuildBatch));
+                      .arg(batch));
         dm.BindInteger(QStringLiteral(":LAST"), lastId);
         dm.OpenQuery();
         while (dm.Next()) {
@@ -103,16 +117,29 @@ void IndexArticlesAfter(TDm &dm, int afterId, const std::function<void(int)> &ba
         }
         dm.CloseQuery();
         if (rows.isEmpty()) {
-            return;
+            break;
         }
         for (const TStoredFields &row : rows) {
             InsertWords(dm, row.Id, Words(row));
         }
         lastId = rows.last().Id;
+        if (left > 0) {
+            left -= int(rows.size());
+        }
         if (batchDone) {
             batchDone(int(rows.size()));
         }
     }
+    return lastId;
+}
+
+int CountArticlesAfter(TDm &dm, int afterId) {
+    dm.SetSql(QStringLiteral("SELECT COUNT(*) AS N FROM EARTICLE WHERE ID > :AFTER"));
+    dm.BindInteger(QStringLiteral(":AFTER"), afterId);
+    dm.OpenQuery();
+    const int count = dm.Next() ? dm.FieldAsInteger(QStringLiteral("N")) : 0;
+    dm.CloseQuery();
+    return count;
 }
 
 QString Snippet(const QString &text, const TSearchQuery &query) {
@@ -142,26 +169,10 @@ int DataVersion(TDm &dm) {
     return version;
 }
 
-// The ids of the candidates (with their fields when they must be checked), matching ones
-// only, as (tree position, id).
-std::vector<std::pair<int, int>> Matches(TDm &dm, const TSearchQuery &query, bool useIndex,
-                                         const SearchIndex::TTreeOrder &order) {
-    std::vector<std::pair<int, int>> found;
-    const bool check = !useIndex || !GramIndex::CandidatesAreExact(query);
-    if (!check) {
-        dm.SetSql(QStringLiteral("SELECT rowid AS ID FROM SEARCH_INDEX WHERE SEARCH_INDEX MATCH "
-                                 ":MATCH"));
-    } else if (useIndex) {
-        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID IN "
-                                 "(SELECT rowid FROM SEARCH_INDEX WHERE SEARCH_INDEX MATCH "
-                                 ":MATCH)"));
-    } else {
-        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE") +
-                  ArticleFilter);
-    }
-    if (useIndex) {
-        dm.BindText(QStringLiteral(":MATCH"), GramIndex::CandidateExpression(query));
-    }
+// Adds the (tree position, id) of the articles of the open query that match; with check,
+// the row's fields are read and the query tested on them.
+void CollectMatches(TDm &dm, const TSearchQuery &query, bool check,
+                    const SearchIndex::TTreeOrder &order, std::vector<std::pair<int, int>> &found) {
     dm.OpenQuery();
     const TTextFold &fold = TTextFold::Instance();
     while (dm.Next()) {
@@ -178,6 +189,38 @@ std::vector<std::pair<int, int>> Matches(TDm &dm, const TSearchQuery &query, boo
         found.emplace_back(position, id);
     }
     dm.CloseQuery();
+}
+
+// The matching articles as (tree position, id). With useIndex the index gives the candidates
+// of the articles it holds (those at or below pendingAfter when that is not -1), and the
+// articles above pendingAfter are read and tested one by one; without it every article is.
+std::vector<std::pair<int, int>> Matches(TDm &dm, const TSearchQuery &query, bool useIndex,
+                                         int pendingAfter, const SearchIndex::TTreeOrder &order) {
+    std::vector<std::pair<int, int>> found;
+    if (!useIndex) {
+        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE") +
+                  ArticleFilter);
+        CollectMatches(dm, query, true, order, found);
+        return found;
+    }
+    const bool check = !GramIndex::CandidatesAreExact(query);
+    if (check) {
+        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID IN "
+                                 "(SELECT rowid FROM SEARCH_INDEX WHERE SEARCH_INDEX MATCH "
+                                 ":MATCH)"));
+    } else {
+        dm.SetSql(QStringLiteral("SELECT rowid AS ID FROM SEARCH_INDEX WHERE SEARCH_INDEX MATCH "
+                                 ":MATCH"));
+    }
+    dm.BindText(QStringLiteral(":MATCH"), GramIndex::CandidateExpression(query));
+    CollectMatches(dm, query, check, order, found);
+    if (pendingAfter >= 0) {
+        dm.SetSql(QStringLiteral("SELECT ID, TITLE, AUTHOR, TEXT FROM EARTICLE WHERE ID > :AFTER "
+                                 "AND") +
+                  ArticleFilter);
+        dm.BindInteger(QStringLiteral(":AFTER"), pendingAfter);
+        CollectMatches(dm, query, true, order, found);
+    }
     return found;
 }
 
@@ -239,7 +282,7 @@ void Build(TDm &dm, const TProgress &progress) {
         progress(0, total);
     }
     SetMemoryForWords(dm, BuildMemory);
-    IndexArticlesAfter(dm, -1, [&](int rows) {
+    IndexArticlesAfter(dm, -1, -1, [&](int rows) {
         done += rows;
         if (progress) {
             progress(std::min(done, total), total);
@@ -260,7 +303,7 @@ void AddArticle(TDm &dm, int id) {
     // Asked first: during an import it settles each article with one query.
     const int pendingAfter = SearchPending::After(dm);
     if (pendingAfter >= 0 && id > pendingAfter) {
-        return; // indexed with the rest of the bulk work
+        return; // indexed when the catch-up reaches it
     }
     if (State(dm) != TState::Current) {
         return; // built whole before the next search
@@ -350,7 +393,8 @@ TSearchResult Find(TDm &dm, const TSearchQuery &query, int limit, bool useIndex,
         return result;
     }
     order.Refresh(dm);
-    std::vector<std::pair<int, int>> found = Matches(dm, query, useIndex, order);
+    const int pendingAfter = useIndex ? SearchPending::After(dm) : -1;
+    std::vector<std::pair<int, int>> found = Matches(dm, query, useIndex, pendingAfter, order);
     result.Total = int(found.size());
     const size_t shown = limit < 0 ? found.size() : std::min(size_t(limit), found.size());
     std::sort(found.begin(), found.end());
@@ -396,16 +440,36 @@ int After(TDm &dm) {
     return after;
 }
 
-void Finish(TDm &dm) {
+int Remaining(TDm &dm) {
     const int after = After(dm);
-    if (after < 0) {
-        return;
+    // A stale index is built again whole, which drops the note: nothing to catch up.
+    return after < 0 || SearchIndex::State(dm) != SearchIndex::TState::Current
+               ? 0
+               : CountArticlesAfter(dm, after);
+}
+
+int IndexNext(TDm &dm, int most) {
+    const int after = After(dm);
+    if (after < 0 || most <= 0 || SearchIndex::State(dm) != SearchIndex::TState::Current) {
+        return Remaining(dm);
     }
-    dm.SetSql(QStringLiteral("DELETE FROM SEARCH_META WHERE NAME='pending-after'"));
+    // FTS5 merges its segments when a level fills, all at once: a step that filled one spent
+    // a quarter of a second. The step merges instead a bounded part of the pending work.
+    SetMergeConfig(dm, QStringLiteral("automerge"), 0);
+    SetMemoryForWords(dm, BuildMemory);
+    const int last = IndexArticlesAfter(dm, after, most, {});
+    SetMemoryForWords(dm, DefaultMemory);
+    SetMergeConfig(dm, QStringLiteral("merge"), CatchUpMergePages);
+    SetMergeConfig(dm, QStringLiteral("automerge"), DefaultAutomerge);
+    const int remaining = CountArticlesAfter(dm, last);
+    if (remaining == 0) {
+        dm.SetSql(QStringLiteral("DELETE FROM SEARCH_META WHERE NAME='pending-after'"));
+    } else {
+        dm.SetSql(QStringLiteral("UPDATE SEARCH_META SET VALUE=:LAST WHERE NAME='pending-after'"));
+        dm.BindInteger(QStringLiteral(":LAST"), last);
+    }
     dm.ExecSql();
-    if (SearchIndex::State(dm) == SearchIndex::TState::Current) {
-        IndexArticlesAfter(dm, after, {});
-    }
+    return remaining;
 }
 
 } // namespace SearchPending

@@ -67,7 +67,9 @@ private:
 };
 
 // The matches of a query. With useIndex the index gives the candidates (it must be
-// current); without it every article is read and folded. Both give the same result.
+// current) for the articles it holds, and the articles above a bulk work's note (see
+// SearchPending.h) are read and folded; without it every article is. Both give the same
+// result.
 TSearchResult Find(TDm &dm, const TSearchQuery &query, int limit, bool useIndex, TTreeOrder &order);
 
 } // namespace SearchIndex

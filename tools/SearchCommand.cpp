@@ -7,6 +7,9 @@
 
 namespace {
 
+// Articles indexed in each transaction of the catch-up.
+constexpr int PendingStep = 500;
+
 const QHash<QString, TSearchScope> &ScopeNames() {
     static const QHash<QString, TSearchScope> names{
         {QStringLiteral("all"), TSearchScope::All},
@@ -54,6 +57,14 @@ int SearchCommand(const QStringList &arguments) {
                 ToolErr().flush();
             });
             ToolErr() << "\n";
+        }
+        // The articles an import left out of the index are read by the search itself; they
+        // join the index here, in steps, so that the next search is fast.
+        if (!service.IsReadOnly() && service.IndexPendingArticles(0) > 0) {
+            ToolErr() << "正在为新文章建立检索索引……\n";
+            ToolErr().flush();
+            while (service.IndexPendingArticles(PendingStep) > 0) {
+            }
         }
         const TSearchResult result =
             service.Search(args.first(), ScopeNames().value(scopeName), limit);

@@ -141,6 +141,42 @@ private slots:
         QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(window.Form->EdtSearch->hasFocus());
     }
+
+    // An import leaves its articles out of the index; the window indexes them in small steps
+    // when idle, with a note in the status line that goes at the end. A search between two
+    // steps finds every article all the same.
+    void indexCatchesUpWhenIdle() {
+        const int imported = 600;
+        TLibraryWindow window([&](TStoreFixture &store) {
+            IBlockService &service = *store.Service();
+            TBulkWork bulk(service);
+            for (int i = 0; i < imported; ++i) {
+                TArticle article = NewLibraryArticle(
+                    QStringLiteral("grep"), QStringLiteral("消息%1").arg(i), QStringLiteral("GNU"));
+                const QString text =
+                    i % 2 == 0 ? QStringLiteral("未知的系统错误") : QStringLiteral("内存耗尽");
+                service.SaveNewArticle(article, TLineList::FromLines({text}));
+            }
+            bulk.Finish();
+        });
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = window.Form->findChild<QLabel *>(QStringLiteral("LbIndexCatchUp"))) !=
+                        nullptr &&
+                    note->text().startsWith(QStringLiteral("正在为新文章建立检索索引……")));
+        QVERIFY(note->isVisible());
+        QVERIFY(note->text().endsWith(QStringLiteral("/%1").arg(imported)));
+
+        Search(window, QStringLiteral("錯誤"));
+        QCOMPARE(window.Form->statusBar()->currentMessage(),
+                 QStringLiteral("找到 %1 篇文章").arg(imported / 2));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), 30000);
+        QVERIFY(note->text().isEmpty());
+        QCOMPARE(window.Store.Service()->IndexPendingArticles(0), 0);
+        Search(window, QStringLiteral("耗尽"));
+        QCOMPARE(window.Form->statusBar()->currentMessage(),
+                 QStringLiteral("找到 %1 篇文章").arg(imported / 2));
+    }
 };
 
 QTEST_MAIN(TestSearchBox)

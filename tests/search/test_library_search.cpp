@@ -8,6 +8,7 @@
 #include "search/TextFold.h"
 #include "store/DataModule.h"
 #include "store/SearchIndex.h"
+#include "store/SearchPending.h"
 #include "support/ReadOnlyPlace.h"
 #include "support/StoreFixture.h"
 #include "util/Errors.h"
@@ -313,7 +314,9 @@ private slots:
                 NewLibraryArticle(QStringLiteral("grep"), QStringLiteral("一般性帮助"), QString());
             service.SaveNewArticle(article, TLineList::FromLines({helpTw}));
             TBlockServiceImpl afterCrash(store.DatabasePath(), store.Settings());
-            QVERIFY(afterCrash.SearchIndexMissing());
+            // The index is whole for the articles below the note; the one above it waits.
+            QVERIFY(!afterCrash.SearchIndexMissing());
+            QCOMPARE(afterCrash.IndexPendingArticles(0), 1);
             QCOMPARE(Titles(afterCrash.Search(query, TSearchScope::All, -1)), titles);
             service.EndBulk();
         } else if (change == u"replace") {
@@ -391,6 +394,80 @@ private slots:
         TBlockServiceImpl reopened(store.DatabasePath(), store.Settings());
         QVERIFY(!reopened.SearchIndexMissing());
         QCOMPARE(Titles(reopened.Search(query, TSearchScope::All, -1)), titles);
+    }
+
+    // Bulk work leaves its articles out of the index under a note in the file. With the note
+    // a search still answers as the plain reading does (articles above and below it, one
+    // replaced by the replace rule, updated and deleted ones, a user save after the import),
+    // also from a new service on the file; each step of the catch-up stands alone (a new
+    // service after it, as after a kill -9, agrees too) and the last one removes the note.
+    void searchStaysExactWithPendingArticles_data() {
+        QTest::addColumn<int>("step");
+        QTest::newRow("one article a step") << 1;
+        QTest::newRow("two a step") << 2;
+        QTest::newRow("all in one step") << 100;
+    }
+    void searchStaysExactWithPendingArticles() {
+        QFETCH(int, step);
+        TStoreFixture store;
+        IBlockService &service = *store.Service();
+        Fill(service);
+        const QString helpTw = QStringLiteral("GNU 軟體用法的一般說明：<%s>");
+        const QString helpCn = QStringLiteral("GNU 软件一般性帮助：<%s>");
+        const QString helpTitle = QStringLiteral("一般性帮助");
+        {
+            TBulkWork bulk(service);
+            TArticle help = NewLibraryArticle(QStringLiteral("grep"), helpTitle, QString());
+            service.SaveNewArticle(help, TLineList::FromLines({helpTw}));
+            TArticle doomed =
+                NewLibraryArticle(QStringLiteral("coreutils"), QStringLiteral("缺少"), QString());
+            service.SaveNewArticle(doomed, TLineList::FromLines({QStringLiteral("缺少操作对象")}));
+            // The replace rule: the indexed article of this title goes, a new row comes.
+            TArticle replacing = NewLibraryArticle(QStringLiteral("grep"), CnGrep, QString());
+            service.SaveNewArticle(replacing,
+                                   TLineList::FromLines({QStringLiteral("内存耗尽"), helpCn}));
+            bulk.Finish();
+        }
+        QCOMPARE(service.IndexPendingArticles(0), 3);
+        // User commands while the note is there: a new article, updates below and above the
+        // note, deletions below and above it.
+        TArticle saved =
+            NewLibraryArticle(QStringLiteral("coreutils"), QStringLiteral("写入"), QString());
+        service.SaveNewArticle(saved, TLineList::FromLines({QStringLiteral("写入错误")}));
+        TArticle twCore = Stored(service, TwCore);
+        service.UpdateArticle(twCore, TLineList::FromLines({QStringLiteral("記憶體耗盡"), helpTw}));
+        TArticle help = Stored(service, helpTitle);
+        service.UpdateArticle(help, TLineList::FromLines({helpCn, QStringLiteral("錯誤")}));
+        TArticle twGrep = Stored(service, TwGrep);
+        TArticle doomed = Stored(service, QStringLiteral("缺少"));
+        const QList<TArticle *> deleted{&twGrep, &doomed};
+        service.DeleteArticles(&deleted);
+        QCOMPARE(service.IndexPendingArticles(0), 3);
+
+        // Books in the order of their first article: coreutils (its first row is older).
+        const QStringList errors{CnCore, QStringLiteral("写入"), helpTitle};
+        QCOMPARE(Titles(service.Search(QStringLiteral("錯誤"), TSearchScope::All, -1)), errors);
+        VerifyIndexAgreesWithScan(service, store.DatabasePath());
+
+        TBlockServiceImpl reopened(store.DatabasePath(), store.Settings());
+        QVERIFY(!reopened.SearchIndexMissing());
+        VerifyIndexAgreesWithScan(reopened, store.DatabasePath());
+        int remaining = reopened.IndexPendingArticles(0);
+        while (remaining > 0) {
+            const int left = reopened.IndexPendingArticles(step);
+            QCOMPARE(left, std::max(0, remaining - step));
+            remaining = left;
+            TBlockServiceImpl afterStep(store.DatabasePath(), store.Settings());
+            QCOMPARE(afterStep.IndexPendingArticles(0), remaining);
+            VerifyIndexAgreesWithScan(afterStep, store.DatabasePath());
+        }
+        // Without the note only the index answers: it holds the articles of the import now.
+        TDm dm(store.DatabasePath());
+        dm.Open();
+        QCOMPARE(SearchPending::After(dm), -1);
+        dm.Close();
+        QCOMPARE(Titles(reopened.Search(QStringLiteral("錯誤"), TSearchScope::All, -1)), errors);
+        VerifyIndexAgreesWithScan(reopened, store.DatabasePath());
     }
 
     // A library made before the index (or by another program), indexed with another fold, or
@@ -501,6 +578,27 @@ private slots:
             printed.append(fields[2]);
         }
         QCOMPARE(printed, titles);
+    }
+
+    // mxtool search answers for the articles an import left out of the index, and indexes
+    // them: the note is gone afterwards and the index alone answers as the plain reading does.
+    void toolSearchCatchesUp() {
+        TStoreFixture store;
+        {
+            TBulkWork bulk(*store.Service());
+            Fill(*store.Service());
+            bulk.Finish();
+        }
+        QCOMPARE(store.Service()->IndexPendingArticles(0), 4);
+        store.ReleaseService();
+        const PackageFixtures::TToolRun run =
+            PackageFixtures::RunTool({QStringLiteral("search"), QStringLiteral("錯誤"),
+                                      QStringLiteral("--app"), store.AppDir()});
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Out.size(), 4);
+        TBlockServiceImpl reopened(store.DatabasePath(), store.Settings());
+        QCOMPARE(reopened.IndexPendingArticles(0), 0);
+        VerifyIndexAgreesWithScan(reopened, store.DatabasePath());
     }
 };
 
