@@ -1,7 +1,7 @@
 #pragma once
 
-#include "util/AppPlaces.h"
 #include "app/WindowSettings.h"
+#include "util/AppPlaces.h"
 
 #include <QString>
 #include <QStringList>
