@@ -9,20 +9,14 @@
 
 int BackupCommand(const QStringList &arguments) {
     QStringList args = arguments;
-    TLibraryChoice choice;
-    try {
-        choice = TakeLibraryChoice(args, false);
-    } catch (const std::exception &error) {
-        PrintFailure(error);
-        return 2;
-    }
-    if (args.size() != 1) {
-        ToolErr() << "usage: mxtool backup OUT [--app DIR]\n";
+    std::optional<TLibraryChoice> choice =
+        TakeLibraryAndFile(args, "usage: mxtool backup OUT [--app DIR]");
+    if (!choice) {
         return 2;
     }
     try {
         // A library that is not there is refused, naming its file; none is made for it.
-        TToolLibrary library(choice);
+        TToolLibrary library(*choice);
         library.Service().Backup(args.first());
         ToolOut() << Const::Message(
                          Const::BackupDone,

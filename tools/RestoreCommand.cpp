@@ -10,21 +10,15 @@
 
 int RestoreCommand(const QStringList &arguments) {
     QStringList args = arguments;
-    TLibraryChoice choice;
-    try {
-        choice = TakeLibraryChoice(args, false);
-    } catch (const std::exception &error) {
-        PrintFailure(error);
+    std::optional<TLibraryChoice> choice =
+        TakeLibraryAndFile(args, "usage: mxtool restore IN [--app DIR]");
+    if (!choice) {
         return 2;
     }
-    choice.LeaveMissing = true;
-    if (args.size() != 1) {
-        ToolErr() << "usage: mxtool restore IN [--app DIR]\n";
-        return 2;
-    }
+    choice->LeaveMissing = true;
     try {
         // A missing library is not made first only to be kept as a .bak.
-        TToolLibrary library(choice);
+        TToolLibrary library(*choice);
         const QString kept = library.Service().Restore(args.first());
         const std::unique_ptr<TBookList> books = library.Service().GetArticles();
         int articles = 0;

@@ -46,6 +46,22 @@ TLibraryChoice TakeLibraryChoice(QStringList &args, bool mayCreate) {
     return choice;
 }
 
+std::optional<TLibraryChoice> TakeLibraryAndFile(QStringList &args, const char *usage) {
+    TLibraryChoice choice;
+    try {
+        choice = TakeLibraryChoice(args, false);
+    } catch (const std::exception &error) {
+        PrintFailure(error);
+        return std::nullopt;
+    }
+    if (args.size() != 1) {
+        ToolErr() << usage << '\n';
+        ToolErr().flush();
+        return std::nullopt;
+    }
+    return choice;
+}
+
 TToolLibrary::TToolLibrary(const TLibraryChoice &choice) : FSettings(RefuseMissing(choice)) {
     // A settings file that cannot be read or written is told on stderr, and the job goes on.
     FSettings.SetNotify([](const QString &message) { ToolErr() << message << '\n' << Qt::flush; });

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 // Which library a job works on: the application folder named with `--app DIR`, or without it
 // the library of mxtool's own places (an installed mxtool: the user's installed library, the
@@ -24,6 +25,11 @@ struct TLibraryChoice {
 // Takes `--app DIR` (and `--create` for a job that may make a library) out of the arguments.
 // Raises EMxError when --app comes more than once.
 TLibraryChoice TakeLibraryChoice(QStringList &args, bool mayCreate);
+
+// The library and the one file of a job that names a single file (backup, restore): takes
+// `--app DIR` out of the arguments and leaves the file as the only one. On a wrong command line
+// prints what is wrong (the usage line for a wrong count) and gives nothing: status 2.
+std::optional<TLibraryChoice> TakeLibraryAndFile(QStringList &args, const char *usage);
 
 // The library as the program opens it: its settings and the article service on its
 // db/Lumo.db. Raises EMxError naming the file when the library does not exist and the choice
