@@ -650,12 +650,7 @@ void TestLibraryCommands::endingAsksAboutEdits() {
             form.close();
         }
     });
-    // A loop that the command does not end is ended by this timer, with another code.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
-    guard.start(ends ? 5000 : 300);
-    QCOMPARE(QApplication::exec(), ends ? 0 : 7);
+    QCOMPARE(ExecUntilQuitOrGuard(ends ? 5000 : 300), ends ? 0 : 7);
     QCOMPARE(form.isVisible(), !ends);
     QCOMPARE(window.TakeShown().value(0), QStringLiteral("文章已修改，是否保存？"));
     QCOMPARE(window.Store.Value(id, QStringLiteral("TEXT")).toString(), stored);

@@ -95,3 +95,13 @@ public:
     TStoreFixture Store;
     std::unique_ptr<TMainForm> Form;
 };
+
+// Runs the application's event loop until a command ends it (0). A loop that the command does
+// not end is ended after guardMs by a timer, with the code 7.
+inline int ExecUntilQuitOrGuard(int guardMs) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+    guard.start(guardMs);
+    return QApplication::exec();
+}

@@ -106,13 +106,8 @@ void TestUnsavedEdits::everyWayOutAsks() {
                 form.close();
             }
         });
-        // A loop that the command does not end is ended by this timer, with another code.
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
-        guard.start(answer == QLatin1String("保存") || answer == QLatin1String("不保存") ? 5000
-                                                                                         : 300);
-        ended = QApplication::exec() == 0;
+        const bool goesOn = answer == QLatin1String("保存") || answer == QLatin1String("不保存");
+        ended = ExecUntilQuitOrGuard(goesOn ? 5000 : 300) == 0;
     }
 
     // What was asked, and what is stored.
