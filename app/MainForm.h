@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TreeNodes.h"
 #include "reading/ReaderService.h"
 #include "store/BlockModal.h"
 #include "store/IBlockService.h"
@@ -266,8 +267,10 @@ private:
     std::vector<std::unique_ptr<TDir>> FAddedDirs;
     bool FFillAfterFirstPaint = false;
     bool FLibraryShown = false;
-    // A book node with its article nodes in the chosen order.
-    QTreeWidgetItem *MakeBookNode(TDir *book) const;
+    // The articles of a book that the tree shows, in its order: what a folded book's nodes
+    // are made of.
+    QList<TArticle *> ListedArticles(const TDir &book) const;
+    TreeNodes::TArticleLister FListArticles;
     // Drops the added books that the library now holds; the others lose their stored articles.
     void KeepAddedBooks();
     // Whether a book was made by AddDir (and is not one of the library's).
@@ -311,11 +314,11 @@ private:
     // Saves the shown article as the article page's save button does; false when nothing
     // was saved (no article shown, or the question about its length was declined).
     bool SaveShownArticle();
-    // The node of the loaded article whose row the replace rule removes when this record is
-    // stored as a new article; null when no loaded article is hit.
-    QTreeWidgetItem *ReplacedArticleNode(const TArticle &stored) const;
-    // Takes the node of an article whose row is gone out of the tree.
-    void DropArticleNode(QTreeWidgetItem *node);
+    // The loaded article whose row the replace rule removes when this record is stored as a
+    // new article; null when no loaded article is hit.
+    TArticle *ReplacedArticle(const TArticle &stored) const;
+    // Takes an article whose row is gone out of the tree, with its node if it has one.
+    void DropArticle(TArticle *article);
     // The articles of a book that the tree still shows.
     int KeptArticleCount(const TDir &book) const;
     // Records whose nodes were dropped since the last rebuild; their books still hold them.

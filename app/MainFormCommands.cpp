@@ -37,16 +37,17 @@ void TMainForm::AddArticleExecute() {
     if (!LeaveShownArticle()) {
         return;
     }
+    // Its other articles first: the new one gets its node below.
+    TreeNodes::Unfold(bookNode);
     TDir *book = TreeNodes::Book(bookNode);
-    TArticle *article = book->Articles.Add(
-        QString::number(0), std::make_unique<TArticle>(NewLibraryArticle(
-                                book->Name, QStringLiteral("新文章"), QStringLiteral("佚名"))));
+    TArticle *article = book->Articles.Add(std::make_unique<TArticle>(
+        NewLibraryArticle(book->Name, QStringLiteral("新文章"), QStringLiteral("佚名"))));
     // The replace rule removes a stored article of the same title: its node goes too.
-    QTreeWidgetItem *replaced = ReplacedArticleNode(*article);
+    TArticle *replaced = ReplacedArticle(*article);
     FBlockService->SaveNewArticle(*article, TLineList::FromLines({QStringLiteral("  ")}));
     AddAndSelectNode(bookNode, TreeNodes::MakeArticle(article));
     if (replaced != nullptr) {
-        DropArticleNode(replaced);
+        DropArticle(replaced);
     }
 }
 
@@ -143,7 +144,7 @@ void TMainForm::AddDirExecute() {
     book->Name = QStringLiteral("未命名");
     TDir *added = book.get();
     FAddedDirs.push_back(std::move(book));
-    AddAndSelectNode(RzCheckTree1->topLevelItem(0), TreeNodes::MakeBook(added));
+    AddAndSelectNode(RzCheckTree1->topLevelItem(0), TreeNodes::MakeBook(added, &FListArticles));
 }
 
 void TMainForm::RzBitBtn1Click() {

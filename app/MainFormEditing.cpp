@@ -8,6 +8,7 @@
 #include "app/GlobalManager.h"
 #include "app/MessageBox.h"
 #include "app/TreeNodes.h"
+#include "app/TreePlace.h"
 #include "store/BookName.h"
 #include "util/Tools.h"
 
@@ -37,10 +38,10 @@ bool TMainForm::SaveShownArticle() {
     if (FBlockService->UpdateArticle(*article, lines) == 0) {
         // The row is gone (replaced or deleted meanwhile): the page is stored as a new
         // article of its book, and the node now stands for that row.
-        QTreeWidgetItem *replaced = ReplacedArticleNode(*article);
+        TArticle *replaced = ReplacedArticle(*article);
         FBlockService->SaveNewArticle(*article, lines);
         if (replaced != nullptr) {
-            DropArticleNode(replaced);
+            DropArticle(replaced);
         }
     }
     ShowArticleNode(FCurrentArticleNode);
@@ -95,32 +96,43 @@ void TMainForm::closeEvent(QCloseEvent *event) {
     QMainWindow::closeEvent(event);
 }
 
-QTreeWidgetItem *TMainForm::ReplacedArticleNode(const TArticle &stored) const {
+TArticle *TMainForm::ReplacedArticle(const TArticle &stored) const {
     // The replace rule removes the first row of the title in the book: the one with the
     // smallest ID, titles compared exactly and book names as the database compares them.
-    QTreeWidgetItem *replaced = nullptr;
-    int replacedId = 0;
-    const QTreeWidgetItem *root = RzCheckTree1->topLevelItem(0);
-    for (int b = 0; root != nullptr && b < root->childCount(); ++b) {
-        QTreeWidgetItem *bookNode = root->child(b);
-        for (int a = 0; a < bookNode->childCount(); ++a) {
-            QTreeWidgetItem *node = bookNode->child(a);
-            const TArticle *article = TreeNodes::Article(node);
+    TArticle *replaced = nullptr;
+    const auto survey = [&](const TDir &book) {
+        if (!SameBookName(book.Name, stored.Dir)) {
+            return;
+        }
+        for (const auto &entry : book.Articles) {
+            TArticle *article = entry.Item.get();
             if (article == &stored || article->Id <= 0 || article->Type != LibraryType ||
-                article->Title != stored.Title || !SameBookName(article->Dir, stored.Dir)) {
+                article->Title != stored.Title || FDroppedArticles.count(article) > 0) {
                 continue;
             }
-            if (replaced == nullptr || article->Id < replacedId) {
-                replaced = node;
-                replacedId = article->Id;
+            if (replaced == nullptr || article->Id < replaced->Id) {
+                replaced = article;
             }
         }
+    };
+    if (FBooks) {
+        for (const auto &bookEntry : *FBooks) {
+            survey(*bookEntry.Item);
+        }
+    }
+    for (const auto &added : FAddedDirs) {
+        survey(*added);
     }
     return replaced;
 }
 
-void TMainForm::DropArticleNode(QTreeWidgetItem *node) {
-    FDroppedArticles.insert(TreeNodes::Article(node));
+void TMainForm::DropArticle(TArticle *article) {
+    FDroppedArticles.insert(article);
+    // A folded book leaves it out when its nodes are made.
+    QTreeWidgetItem *node = TTreePlace::FindArticle(RzCheckTree1, article->Id, false);
+    if (node == nullptr || TreeNodes::Article(node) != article) {
+        return;
+    }
     if (FCurrentArticleNode == node) {
         FCurrentArticleNode = nullptr;
     }

@@ -87,6 +87,10 @@ void TMainForm::SetUpLibraryTree() {
     RzCheckTree1->setPalette(colours);
 
     FCheckCascade = new TCheckCascade(RzCheckTree1);
+    FListArticles = [this](const TDir &book) { return ListedArticles(book); };
+    // A book expanded by the user (a click, a key) shows its articles; the window's own
+    // expansions unfold their books themselves, since they may run with the signals blocked.
+    connect(RzCheckTree1, &QTreeWidget::itemExpanded, this, &TreeNodes::Unfold);
     RzCheckTree1->installEventFilter(new TTreeKeyMark(RzCheckTree1, FTreeKeyActive));
     // Guarded like every command: a failing text read must not unwind through the tree.
     connect(RzCheckTree1, &QTreeWidget::currentItemChanged, this, Guarded(RzCheckTree1, [this] {
@@ -148,10 +152,10 @@ void TMainForm::RefreshTree() {
         QList<QTreeWidgetItem *> bookNodes;
         bookNodes.reserve(FBooks->Count() + static_cast<int>(FAddedDirs.size()));
         for (const auto &bookEntry : *FBooks) {
-            bookNodes.append(MakeBookNode(bookEntry.Item.get()));
+            bookNodes.append(TreeNodes::MakeBook(bookEntry.Item.get(), &FListArticles));
         }
         for (const auto &added : FAddedDirs) {
-            bookNodes.append(MakeBookNode(added.get()));
+            bookNodes.append(TreeNodes::MakeBook(added.get(), &FListArticles));
         }
         root->addChildren(bookNodes);
         RzCheckTree1->addTopLevelItem(root);
@@ -172,18 +176,16 @@ void TMainForm::RefreshTree() {
     place.RestoreScroll(RzCheckTree1);
 }
 
-QTreeWidgetItem *TMainForm::MakeBookNode(TDir *book) const {
-    QTreeWidgetItem *bookNode = TreeNodes::MakeBook(book);
-    QList<QTreeWidgetItem *> articleNodes;
-    articleNodes.reserve(book->Articles.Count());
-    for (const auto &articleEntry : book->Articles) {
-        articleNodes.append(TreeNodes::MakeArticle(articleEntry.Item.get()));
+QList<TArticle *> TMainForm::ListedArticles(const TDir &book) const {
+    QList<TArticle *> listed;
+    listed.reserve(book.Articles.Count());
+    for (const auto &entry : book.Articles) {
+        if (FDroppedArticles.count(entry.Item.get()) == 0) {
+            listed.append(entry.Item.get());
+        }
     }
-    if (TreeSortOrder() != TTreeSortOrder::Given) {
-        TreeSort::SortNodes(articleNodes, TreeSortOrder());
-    }
-    bookNode->addChildren(articleNodes);
-    return bookNode;
+    TreeSort::SortArticles(listed, TreeSortOrder());
+    return listed;
 }
 
 void TMainForm::KeepAddedBooks() {
@@ -281,6 +283,18 @@ void TMainForm::DropArticleNodes(const std::unordered_set<const TArticle *> &gon
     QTreeWidgetItem *root = RzCheckTree1->topLevelItem(0);
     for (int b = root->childCount() - 1; b >= 0; --b) {
         QTreeWidgetItem *bookNode = root->child(b);
+        const TDir *book = TreeNodes::Book(bookNode);
+        if (!TreeNodes::Unfolded(bookNode)) {
+            // Its nodes, once made, leave the dropped articles out; gone is a book of the
+            // library that holds nothing more.
+            if (!MadeInWindow(book) && KeptArticleCount(*book) == 0) {
+                if (bookNode == FCurrentBookNode) {
+                    FCurrentBookNode = nullptr;
+                }
+                delete bookNode;
+            }
+            continue;
+        }
         bool touched = false;
         for (int a = 0; a < bookNode->childCount() && !touched; ++a) {
             touched = isGone(bookNode->child(a));
@@ -303,7 +317,7 @@ void TMainForm::DropArticleNodes(const std::unordered_set<const TArticle *> &gon
         }
         bookNode->addChildren(kept);
         // A book of the library exists through its articles only.
-        if (kept.isEmpty() && !MadeInWindow(TreeNodes::Book(bookNode))) {
+        if (kept.isEmpty() && !MadeInWindow(book)) {
             if (bookNode == FCurrentBookNode) {
                 FCurrentBookNode = nullptr;
             }
@@ -331,10 +345,14 @@ void TMainForm::AddArticleNodes(const QList<TArticle *> &added) {
         TDir *book = FBooks->Find(article->Dir);
         QTreeWidgetItem *&bookNode = bookNodes[book];
         if (bookNode == nullptr) {
-            bookNode = TreeNodes::MakeBook(book);
+            bookNode = TreeNodes::MakeBook(book, &FListArticles);
             root->insertChild(firstMadeHere++, bookNode);
         }
-        newNodes[bookNode].append(TreeNodes::MakeArticle(article));
+        if (TreeNodes::Unfolded(bookNode)) {
+            newNodes[bookNode].append(TreeNodes::MakeArticle(article));
+        } else {
+            TreeNodes::ShowFoldedArticles(bookNode); // made with the others when unfolded
+        }
     }
     for (auto it = newNodes.cbegin(); it != newNodes.cend(); ++it) {
         it.key()->addChildren(it.value());
@@ -470,6 +488,13 @@ QList<TArticle *> TMainForm::GetCheckedArticles() const {
         const QTreeWidgetItem *root = RzCheckTree1->topLevelItem(r);
         for (int b = 0; b < root->childCount(); ++b) {
             const QTreeWidgetItem *bookNode = root->child(b);
+            if (!TreeNodes::Unfolded(bookNode)) {
+                // A folded book is checked or not as a whole.
+                if (bookNode->checkState(0) == Qt::Checked) {
+                    checked.append(ListedArticles(*TreeNodes::Book(bookNode)));
+                }
+                continue;
+            }
             for (int a = 0; a < bookNode->childCount(); ++a) {
                 const QTreeWidgetItem *articleNode = bookNode->child(a);
                 if (articleNode->checkState(0) == Qt::Checked) {

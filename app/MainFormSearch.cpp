@@ -132,15 +132,20 @@ void TMainForm::ApplySearch() {
     RzCheckTree1->setUpdatesEnabled(false);
     for (int b = 0; b < root->childCount(); ++b) {
         QTreeWidgetItem *bookNode = root->child(b);
-        int count = 0;
+        const TDir *book = TreeNodes::Book(bookNode);
+        const int count = static_cast<int>(
+            std::count_if(book->Articles.begin(), book->Articles.end(), [&](const auto &entry) {
+                return matching.contains(entry.Item->Id) &&
+                       FDroppedArticles.count(entry.Item.get()) == 0;
+            }));
+        // Only a book with matches shows its articles: a folded one without stays folded.
+        if (count > 0) {
+            TreeNodes::Unfold(bookNode);
+        }
         for (int a = 0; a < bookNode->childCount(); ++a) {
             QTreeWidgetItem *articleNode = bookNode->child(a);
-            const TArticle *article = TreeNodes::Article(articleNode);
-            const bool matches = article != nullptr && matching.contains(article->Id);
-            articleNode->setHidden(!matches);
-            count += matches ? 1 : 0;
+            articleNode->setHidden(!matching.contains(TreeNodes::Article(articleNode)->Id));
         }
-        const TDir *book = TreeNodes::Book(bookNode);
         bookNode->setText(0, count > 0 ? QStringLiteral("%1（%2）").arg(book->Name).arg(count)
                                        : book->Name);
         bookNode->setHidden(count == 0);

@@ -11,6 +11,25 @@ namespace {
 // The record pointer rides in the node's user data.
 constexpr int RecordRole = Qt::UserRole;
 constexpr int ArticleNodeType = QTreeWidgetItem::UserType + 1;
+constexpr int BookNodeType = QTreeWidgetItem::UserType + 2;
+
+// A book node that makes its article nodes when asked first.
+class TBookNode : public QTreeWidgetItem {
+public:
+    TBookNode(TDir *book, const TArticleLister *lister)
+        : QTreeWidgetItem(QStringList{book->Name}, BookNodeType), Record(book), Lister(lister) {
+        ShowExpander(!book->Articles.IsEmpty());
+    }
+
+    void ShowExpander(bool show) {
+        setChildIndicatorPolicy(show ? QTreeWidgetItem::ShowIndicator
+                                     : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    }
+
+    TDir *const Record;
+    const TArticleLister *const Lister;
+    bool Folded = true;
+};
 
 // An article node answers its caption, columns, picture and record from the article's
 // header instead of storing them: a library of 100,000 articles then costs the tree little
@@ -101,8 +120,39 @@ QTreeWidgetItem *MakeRoot() {
     return MakeNode(QStringLiteral("我的书籍"), TreeIcons::Root, nullptr);
 }
 
-QTreeWidgetItem *MakeBook(TDir *book) {
-    return MakeNode(book->Name, TreeIcons::Book, book);
+QTreeWidgetItem *MakeBook(TDir *book, const TArticleLister *lister) {
+    auto *node = new TBookNode(book, lister);
+    SetUp(node, TreeIcons::Book, book);
+    return node;
+}
+
+bool Unfolded(const QTreeWidgetItem *node) {
+    return node->type() != BookNodeType || !static_cast<const TBookNode *>(node)->Folded;
+}
+
+void Unfold(QTreeWidgetItem *node) {
+    if (Unfolded(node)) {
+        return;
+    }
+    auto *bookNode = static_cast<TBookNode *>(node);
+    bookNode->Folded = false;
+    bookNode->ShowExpander(false);
+    // Only a book with article nodes can be partially checked.
+    const Qt::CheckState state =
+        bookNode->checkState(Caption) == Qt::Checked ? Qt::Checked : Qt::Unchecked;
+    QList<QTreeWidgetItem *> articleNodes;
+    for (TArticle *article : (*bookNode->Lister)(*bookNode->Record)) {
+        QTreeWidgetItem *articleNode = MakeArticle(article);
+        articleNode->setCheckState(Caption, state);
+        articleNodes.append(articleNode);
+    }
+    bookNode->addChildren(articleNodes);
+}
+
+void ShowFoldedArticles(QTreeWidgetItem *bookNode) {
+    if (!Unfolded(bookNode)) {
+        static_cast<TBookNode *>(bookNode)->ShowExpander(true);
+    }
 }
 
 QTreeWidgetItem *MakeArticle(TArticle *article) {

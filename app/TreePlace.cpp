@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 QTreeWidgetItem *ArticleIn(const QTreeWidgetItem *bookNode, int id) {
@@ -17,6 +19,11 @@ QTreeWidgetItem *ArticleIn(const QTreeWidgetItem *bookNode, int id) {
         }
     }
     return nullptr;
+}
+
+bool Holds(const TDir &book, int id) {
+    return std::any_of(book.Articles.begin(), book.Articles.end(),
+                       [id](const auto &entry) { return entry.Item->Id == id; });
 }
 
 } // namespace
@@ -70,12 +77,13 @@ void TTreePlace::RestoreExpansion(QTreeWidget *tree) const {
     for (int b = 0; b < root->childCount(); ++b) {
         QTreeWidgetItem *bookNode = root->child(b);
         if (FExpandedBooks.contains(FoldBookName(TreeNodes::Book(bookNode)->Name))) {
+            TreeNodes::Unfold(bookNode); // the tree's signals may be blocked
             bookNode->setExpanded(true);
         }
     }
 }
 
-QTreeWidgetItem *TTreePlace::Current(const QTreeWidget *tree) const {
+QTreeWidgetItem *TTreePlace::Current(QTreeWidget *tree) const {
     QTreeWidgetItem *root = tree->topLevelItem(0);
     if (root == nullptr || FLevel < 0) {
         return nullptr;
@@ -90,6 +98,7 @@ QTreeWidgetItem *TTreePlace::Current(const QTreeWidget *tree) const {
     if (FLevel == 1) {
         return bookNode;
     }
+    TreeNodes::Unfold(bookNode);
     QHash<int, QTreeWidgetItem *> articles;
     articles.reserve(bookNode->childCount());
     for (int a = 0; a < bookNode->childCount(); ++a) {
@@ -121,10 +130,14 @@ void TTreePlace::RestoreScroll(QTreeWidget *tree) const {
     tree->verticalScrollBar()->setValue(FScroll);
 }
 
-QTreeWidgetItem *TTreePlace::FindArticle(const QTreeWidget *tree, int id) {
+QTreeWidgetItem *TTreePlace::FindArticle(QTreeWidget *tree, int id, bool unfold) {
     const QTreeWidgetItem *root = tree->topLevelItem(0);
     for (int b = 0; root != nullptr && b < root->childCount(); ++b) {
-        if (QTreeWidgetItem *node = ArticleIn(root->child(b), id)) {
+        QTreeWidgetItem *bookNode = root->child(b);
+        if (unfold && !TreeNodes::Unfolded(bookNode) && Holds(*TreeNodes::Book(bookNode), id)) {
+            TreeNodes::Unfold(bookNode);
+        }
+        if (QTreeWidgetItem *node = ArticleIn(bookNode, id)) {
             return node;
         }
     }

@@ -101,12 +101,20 @@ void SortBook(QTreeWidgetItem *bookNode, TTreeSortOrder order) {
     bookNode->sortChildren(0, Qt::AscendingOrder);
 }
 
-void SortNodes(QList<QTreeWidgetItem *> &articleNodes, TTreeSortOrder order) {
-    for (QTreeWidgetItem *node : articleNodes) {
-        TreeNodes::SetSortKey(node, Key(*TreeNodes::ArticleOfNode(node), order));
+void SortArticles(QList<TArticle *> &articles, TTreeSortOrder order) {
+    if (order == TTreeSortOrder::Given) {
+        return;
     }
-    std::stable_sort(articleNodes.begin(), articleNodes.end(),
-                     [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) { return *a < *b; });
+    std::vector<std::pair<QByteArray, TArticle *>> keyed;
+    keyed.reserve(static_cast<size_t>(articles.size()));
+    for (TArticle *article : articles) {
+        keyed.emplace_back(Key(*article, order), article);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < articles.size(); ++i) {
+        articles[i] = keyed[static_cast<size_t>(i)].second;
+    }
 }
 
 } // namespace TreeSort

@@ -31,7 +31,7 @@ QByteArray Key(const TArticle &article, TTreeSortOrder order);
 // Puts the article nodes of a book into the order, given order between equals. The nodes
 // themselves stay (ticks, selection and hidden rows move with them).
 void SortBook(QTreeWidgetItem *bookNode, TTreeSortOrder order);
-// The same for article nodes not yet in a tree.
-void SortNodes(QList<QTreeWidgetItem *> &articleNodes, TTreeSortOrder order);
+// The same for articles whose nodes are not made yet.
+void SortArticles(QList<TArticle *> &articles, TTreeSortOrder order);
 
 } // namespace TreeSort

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 // The header of one article: every column of the article table but its text.
 class TArticle {
 public:
@@ -20,8 +23,31 @@ public:
     int WordCount = 0;
 };
 
-// Keyed by the decimal Id; nothing looks an article up by its key.
-using TArticleList = THashedList<TArticle>;
+// The headers of one book's articles in the library's order. The list owns them and they keep
+// their addresses (tree nodes and checked lists point at them). Nothing looks an article up in
+// it, so it carries no key: a library of 100,000 articles would pay a string for each.
+class TArticleList {
+public:
+    struct Entry {
+        std::unique_ptr<TArticle> Item;
+    };
+
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    bool IsEmpty() const { return FEntries.empty(); }
+    TArticle *At(int index) const { return FEntries.at(static_cast<size_t>(index)).Item.get(); }
+
+    // Appends an article; the list takes ownership. Returns it.
+    TArticle *Add(std::unique_ptr<TArticle> article) {
+        FEntries.push_back(Entry{std::move(article)});
+        return FEntries.back().Item.get();
+    }
+
+    auto begin() const { return FEntries.begin(); }
+    auto end() const { return FEntries.end(); }
+
+private:
+    std::vector<Entry> FEntries;
+};
 
 // One book: its name and the headers of its articles, which it owns. A book is not stored
 // on its own; it exists as the common DIR value of its articles.

@@ -160,8 +160,7 @@ public:
             }
             FLastDir = article->Dir;
         }
-        const QString key = QString::number(article->Id);
-        FLastBook->Articles.Add(key, std::move(article));
+        FLastBook->Articles.Add(std::move(article));
     }
 
 private:

@@ -111,7 +111,7 @@ void TestLibraryCommands::addArticleNeedsABook() {
     window.Form->AddArticleExecute();
     QCOMPARE(window.TakeShown(), QStringList{"请选择一本书！"});
     QCOMPARE(window.Store.RowCount(), 2);
-    QCOMPARE(window.Node(QStringLiteral("红楼梦"))->childCount(), 1);
+    QCOMPARE(window.ArticleCount(window.Node(QStringLiteral("红楼梦"))), 1);
 }
 
 void TestLibraryCommands::addArticleStoresTheNewArticle_data() {
@@ -217,7 +217,7 @@ void TestLibraryCommands::saveOfAVanishedRowStoresItAnew() {
                             sibling ? QStringLiteral("同名") : QStringLiteral("别的"),
                             QStringLiteral("另一篇"));
     });
-    QTreeWidgetItem *node = window.Node(QStringLiteral("书"))->child(0);
+    QTreeWidgetItem *node = window.ArticleAt(window.Node(QStringLiteral("书")), 0);
     window.Select(node);
     window.Store.Exec(QStringLiteral("DELETE FROM EARTICLE WHERE ID=%1").arg(id));
 
@@ -438,7 +438,7 @@ void TestLibraryCommands::renameOntoAnotherBookMergesThem() {
     QCOMPARE(window.Captions(window.Root()), (QStringList{"西游记", "西游记"}));
     window.Form->RefreshTree();
     QCOMPARE(window.Captions(window.Root()), QStringList{"西游记"});
-    QCOMPARE(window.Root()->child(0)->childCount(), 2);
+    QCOMPARE(window.ArticleCount(window.Root()->child(0)), 2);
 }
 
 void TestLibraryCommands::saveAfterRenameKeepsTheNewName() {
@@ -451,7 +451,7 @@ void TestLibraryCommands::saveAfterRenameKeepsTheNewName() {
     window.Select(QStringLiteral("旧书名"));
     window.Form->EdtDir->setText(QStringLiteral("新书名"));
     window.Form->RzBitBtn3Click();
-    QCOMPARE(window.Node(QStringLiteral("新书名"))->childCount(), 1);
+    QCOMPARE(window.ArticleCount(window.Node(QStringLiteral("新书名"))), 1);
 
     window.Select(QStringLiteral("新书名/文"));
     window.Form->RzBitBtn1Click();
@@ -471,7 +471,7 @@ void TestLibraryCommands::renameReachesEveryLoadedBookOfThatName() {
 
     QCOMPARE(window.Store.Rows(QStringLiteral("DIR='三国'")).size(), 2);
     QCOMPARE(window.Captions(window.Root()), (QStringList{"三国", "三国"}));
-    window.Select(window.Root()->child(0)->child(0));
+    window.Select(window.ArticleAt(window.Root()->child(0), 0));
     QCOMPARE(window.Form->CurrentArticleNode()->text(0), QStringLiteral("第一回"));
     window.Form->RzBitBtn1Click(); // a save of the former 红楼梦 article keeps the new name
     QCOMPARE(window.Store.Rows(QStringLiteral("DIR='三国'")).size(), 2);

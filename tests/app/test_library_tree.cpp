@@ -313,6 +313,7 @@ void TestLibraryTree::readOnlyLibraryIsShownWithoutWriting() {
 
         // An article is shown and cannot be edited, so leaving it asks nothing.
         TMessageBoxHook::ClearShown();
+        TreeNodes::Unfold(form.RzCheckTree1->topLevelItem(0)->child(0));
         form.RzCheckTree1->setCurrentItem(form.RzCheckTree1->topLevelItem(0)->child(0)->child(1));
         QCOMPARE(form.RzPageControl1->currentWidget(), form.BlockPage);
         QCOMPARE(form.EdtTitle->text(), QStringLiteral("第二回"));

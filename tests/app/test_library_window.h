@@ -37,10 +37,14 @@ public:
     QTreeWidget *Tree() const { return Form->RzCheckTree1; }
     QTreeWidgetItem *Root() const { return Tree()->topLevelItem(0); }
 
-    // A node by its path below the root: "book" or "book/title"; null when there is none.
+    // A node by its path below the root: "book" or "book/title"; null when there is none. A
+    // book on the way to an article is unfolded, as when the user expands it.
     QTreeWidgetItem *Node(const QString &path) const {
         QTreeWidgetItem *node = Root();
         for (const QString &caption : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            if (node != nullptr) {
+                TreeNodes::Unfold(node);
+            }
             QTreeWidgetItem *found = nullptr;
             for (int i = 0; node != nullptr && i < node->childCount(); ++i) {
                 if (node->child(i)->text(0) == caption) {
@@ -53,12 +57,24 @@ public:
         return node;
     }
 
-    QStringList Captions(const QTreeWidgetItem *node) const {
+    // The captions of a node's children; a book is unfolded first.
+    QStringList Captions(QTreeWidgetItem *node) const {
+        TreeNodes::Unfold(node);
         QStringList captions;
         for (int i = 0; i < node->childCount(); ++i) {
             captions << node->child(i)->text(0);
         }
         return captions;
+    }
+
+    // A book's article nodes as the user sees them once the book is expanded.
+    int ArticleCount(QTreeWidgetItem *book) const {
+        TreeNodes::Unfold(book);
+        return book->childCount();
+    }
+    QTreeWidgetItem *ArticleAt(QTreeWidgetItem *book, int index) const {
+        TreeNodes::Unfold(book);
+        return book->child(index);
     }
 
     // Selects a node as a click on its caption would.

@@ -68,6 +68,7 @@ TTreeState TreeState(const TLibraryWindow &window) {
     while (!pending.isEmpty()) {
         QTreeWidgetItem *node = pending.takeFirst();
         state.Checks << node->checkState(0);
+        TreeNodes::Unfold(node); // the same nodes however many the test unfolded
         for (int i = 0; i < node->childCount(); ++i) {
             pending << node->child(i);
         }

@@ -378,6 +378,7 @@ void TestReadingRecord::readOnlyLibraryKeepsNoRecordAndAsksNothing() {
         TMainForm form(store.Settings());
         form.show();
         TMessageBoxHook::ClearShown(); // the notice that the library is read-only
+        TreeNodes::Unfold(form.RzCheckTree1->topLevelItem(0)->child(0));
         form.RzCheckTree1->setCurrentItem(form.RzCheckTree1->topLevelItem(0)->child(0)->child(0));
         QCOMPARE(form.LbReadingSummary->text(), QStringLiteral("上次 240 字/分钟"));
         ReaderRecorder::PlannedVisits() = {Visit(0, 16, 3200, true, 17)};

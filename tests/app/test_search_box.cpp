@@ -22,15 +22,17 @@ void FillCatalogueArticles(TStoreFixture &store) {
                         QStringLiteral("内存耗尽"));
 }
 
-// What the tree shows: each visible book's caption with its visible articles.
+// What the tree shows: each visible book's caption with its visible articles (as the book
+// shows them when expanded).
 QStringList Shown(const TLibraryWindow &window) {
     QStringList shown;
     QTreeWidgetItem *root = window.Root();
     for (int b = 0; b < root->childCount(); ++b) {
-        const QTreeWidgetItem *book = root->child(b);
+        QTreeWidgetItem *book = root->child(b);
         if (book->isHidden()) {
             continue;
         }
+        TreeNodes::Unfold(book);
         QStringList articles;
         for (int a = 0; a < book->childCount(); ++a) {
             if (!book->child(a)->isHidden()) {

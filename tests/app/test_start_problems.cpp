@@ -41,11 +41,12 @@ public:
     TStart(const TStart &) = delete;
     TStart &operator=(const TStart &) = delete;
 
-    // The articles the tree shows, over all books.
+    // The articles the tree shows, over all books (each expanded).
     int ArticleNodes() const {
         int count = 0;
         const QTreeWidgetItem *root = Form->RzCheckTree1->topLevelItem(0);
         for (int i = 0; root != nullptr && i < root->childCount(); ++i) {
+            TreeNodes::Unfold(root->child(i));
             count += root->child(i)->childCount();
         }
         return count;

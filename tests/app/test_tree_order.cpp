@@ -109,6 +109,7 @@ private slots:
         form.show();
         QApplication::processEvents();
         QCOMPARE(form.CbTreeSort->currentIndex(), 1);
+        TreeNodes::Unfold(form.RzCheckTree1->topLevelItem(0)->child(0));
         QCOMPARE(form.RzCheckTree1->topLevelItem(0)->child(0)->child(0)->text(0),
                  QStringLiteral("被信号中断"));
         QVERIFY(!form.RzCheckTree1->isHeaderHidden());

@@ -65,7 +65,7 @@ QString WritePackage(TLibraryWindow &window) {
 QStringList Outline(const TLibraryWindow &window) {
     QStringList lines;
     for (int b = 0; b < window.Root()->childCount(); ++b) {
-        const QTreeWidgetItem *book = window.Root()->child(b);
+        QTreeWidgetItem *book = window.Root()->child(b);
         lines << TreeNodes::Book(book)->Name + QStringLiteral(": ") +
                      window.Captions(book).join(QLatin1Char(' '));
     }

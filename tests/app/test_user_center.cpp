@@ -59,6 +59,7 @@ QStringList TreeArticles(const TMainForm &form) {
     QStringList shown;
     const QTreeWidgetItem *root = form.RzCheckTree1->topLevelItem(0);
     for (int b = 0; root != nullptr && b < root->childCount(); ++b) {
+        TreeNodes::Unfold(root->child(b));
         for (int a = 0; a < root->child(b)->childCount(); ++a) {
             shown << root->child(b)->text(0) + u'/' + root->child(b)->child(a)->text(0);
         }
@@ -482,6 +483,7 @@ void TestUserCenter::unsavedEditsAreAskedAboutFirst() {
         NewLibraryArticle(QStringLiteral("我的书"), QStringLiteral("原题"), QStringLiteral("我"));
     form.BlockService()->SaveNewArticle(mine, TLineList::FromLines({QStringLiteral("正文")}));
     form.RefreshTree();
+    TreeNodes::Unfold(form.RzCheckTree1->topLevelItem(0)->child(0));
     form.RzCheckTree1->setCurrentItem(form.RzCheckTree1->topLevelItem(0)->child(0)->child(0));
     QVERIFY(form.CurrentArticleNode() != nullptr);
     form.EdtTitle->setText(QStringLiteral("改过的题"));

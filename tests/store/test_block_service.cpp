@@ -498,8 +498,7 @@ void TestBlockService::listingsShowOnlyThisLibraryGroupedByBook() {
 
     const TDir *book = books->At(0);
     QCOMPARE(book->Articles.Count(), 2);
-    QCOMPARE(book->Articles.Key(0), QString::number(id1));
-    QCOMPARE(book->Articles.Key(1), QString::number(id3));
+    QCOMPARE(book->Articles.At(1)->Id, id3);
     const TArticle *article = book->Articles.At(0);
     QCOMPARE(article->Id, id1);
     QCOMPARE(article->Lang, QStringLiteral("en"));

@@ -37,6 +37,10 @@ public:
         Fixture.Store.InsertArticle(OtherBook, QStringLiteral("旧词"), QStringLiteral("旧"));
         Form = std::make_unique<TMainForm>(Fixture.Store.Settings());
         Form->show();
+        QTreeWidgetItem *root = Form->RzCheckTree1->topLevelItem(0);
+        for (int b = 0; b < root->childCount(); ++b) {
+            TreeNodes::Unfold(root->child(b));
+        }
         Form->RzCheckTree1->expandAll();
     }
     ~TDropWindow() {
@@ -84,7 +88,8 @@ public:
 
     QStringList Titles(const QString &book) const {
         QStringList titles;
-        if (const QTreeWidgetItem *node = Node(book)) {
+        if (QTreeWidgetItem *node = Node(book)) {
+            TreeNodes::Unfold(node); // a new book comes folded
             for (int i = 0; i < node->childCount(); ++i) {
                 titles << node->child(i)->text(0);
             }
