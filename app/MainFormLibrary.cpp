@@ -6,6 +6,7 @@
 #include "app/BusyCursor.h"
 #include "app/CheckCascade.h"
 #include "app/Const.h"
+#include "app/FreedMemory.h"
 #include "app/TreeIcons.h"
 #include "app/TreeNodes.h"
 #include "app/TreePlace.h"
@@ -87,7 +88,9 @@ void TMainForm::SetUpLibraryTree() {
     RzCheckTree1->setPalette(colours);
 
     FCheckCascade = new TCheckCascade(RzCheckTree1);
-    FListArticles = [this](const TDir &book) { return ListedArticles(book); };
+    FListArticles = [this](const TDir &book) {
+        return ListedArticles(book);
+    };
     // A book expanded by the user (a click, a key) shows its articles; the window's own
     // expansions unfold their books themselves, since they may run with the signals blocked.
     connect(RzCheckTree1, &QTreeWidget::itemExpanded, this, &TreeNodes::Unfold);
@@ -174,6 +177,7 @@ void TMainForm::RefreshTree() {
         }
     }
     place.RestoreScroll(RzCheckTree1);
+    ReleaseFreedMemory(); // the former list and nodes
 }
 
 QList<TArticle *> TMainForm::ListedArticles(const TDir &book) const {

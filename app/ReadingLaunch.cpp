@@ -1,5 +1,6 @@
 #include "app/ReadingLaunch.h"
 
+#include "app/FreedMemory.h"
 #include "app/GlobalManager.h"
 #include "app/ReadingTexts.h"
 #include "reading/ArticleSource.h"
@@ -14,10 +15,6 @@
 
 #include <exception>
 #include <memory>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace ReadingLaunch {
 
@@ -40,14 +37,6 @@ struct TReleaser {
     void operator()(IReaderService *service) const { service->Release(); }
 };
 using TServiceReference = std::unique_ptr<IReaderService, TReleaser>;
-
-// Hands the pages freed since the reading began back to the system: glibc keeps freed heap
-// memory for later use, so without this the program stays as large as the reading made it.
-void ReleaseFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 // The hints go back on once the module has been loaded, however the reading ended.
 class THintsBack {

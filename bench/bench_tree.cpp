@@ -1,6 +1,7 @@
 // mx_bench_tree: the library tree on a large library, offscreen.
 //  1. GetArticles alone: the yardstick, the cost of reading the headers.
-//  2. RefreshTree: reading the headers and building the whole tree (and the first paint).
+//  2. RefreshTree: reading the headers and building the tree of folded books; then every book
+//     unfolded, expanded and painted (the worst case).
 //  3. Checking the root: the cascade over every node, toggled by the space key as a user would.
 //  4. GetCheckedArticles with every article checked.
 //  5. The start as the program makes it: the window painted first, then the tree filled; the
@@ -169,13 +170,25 @@ int main(int argc, char *argv[]) {
     const double getArticles =
         Median(runs, [&] { return Seconds([&] { (void)form.BlockService()->GetArticles(); }); });
     const double refresh = Median(runs, [&] { return Seconds([&] { form.RefreshTree(); }); });
+    std::printf("  memory after full rebuilds of the folded tree: VmHWM %ld kB, VmRSS %ld kB\n",
+                StatusKb("VmHWM"), StatusKb("VmRSS"));
+    // The worst case of the folded books: every one unfolded and expanded, as by a user who
+    // opens them all.
+    const auto unfoldAll = [tree] {
+        QTreeWidgetItem *root = tree->topLevelItem(0);
+        for (int b = 0; b < root->childCount(); ++b) {
+            TreeNodes::Unfold(root->child(b));
+        }
+    };
     const double refreshAndPaint = Median(runs, [&] {
         return Seconds([&] {
             form.RefreshTree();
+            unfoldAll();
             tree->expandAll();
             tree->repaint();
         });
     });
+    std::printf("  memory with every book unfolded: VmRSS %ld kB\n", StatusKb("VmRSS"));
     tree->collapseAll();
     form.RefreshTree();
     tree->setCurrentItem(tree->topLevelItem(0));
@@ -216,10 +229,11 @@ int main(int argc, char *argv[]) {
     int ticked = 0;
     for (int b = 0; b < root->childCount() && ticked < 1000; ++b) {
         QTreeWidgetItem *book = root->child(b);
-        if (ticked + book->childCount() > 1000) {
+        const int articles = TreeNodes::Book(book)->Articles.Count();
+        if (ticked + articles > 1000) {
             continue;
         }
-        ticked += book->childCount();
+        ticked += articles;
         tree->setCurrentItem(book);
         PressSpace(tree);
     }
@@ -260,8 +274,8 @@ int main(int argc, char *argv[]) {
     std::printf("\n%-44s %9s %9s %7s\n", "operation", "seconds", "ratio", "goal");
     std::printf("%-44s %9.3f %9.2f %7s\n", "GetArticles alone", getArticles, 1.0, "");
     std::printf("%-44s %9.3f %9.2f %7s\n", "RefreshTree", refresh, refresh / getArticles, "<= 3");
-    std::printf("%-44s %9.3f %9.2f %7s\n", "RefreshTree, expand all and paint", refreshAndPaint,
-                refreshAndPaint / getArticles, "");
+    std::printf("%-44s %9.3f %9.2f %7s\n", "RefreshTree, unfold, expand all and paint",
+                refreshAndPaint, refreshAndPaint / getArticles, "");
     std::printf("%-44s %9.3f %9.2f %7s\n", "checking the root (cascade)", checkRoot,
                 checkRoot / getArticles, "<= 1");
     std::printf("%-44s %9.3f %9.2f %7s\n", "GetCheckedArticles, all checked", getChecked,
