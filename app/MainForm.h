@@ -271,6 +271,8 @@ private:
     // are made of.
     QList<TArticle *> ListedArticles(const TDir &book) const;
     TreeNodes::TArticleLister FListArticles;
+    // Folds a collapsed book again when nothing needs its article nodes.
+    void FoldIdleBook(QTreeWidgetItem *bookNode);
     // Drops the added books that the library now holds; the others lose their stored articles.
     void KeepAddedBooks();
     // Whether a book was made by AddDir (and is not one of the library's).

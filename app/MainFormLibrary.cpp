@@ -94,6 +94,8 @@ void TMainForm::SetUpLibraryTree() {
     // A book expanded by the user (a click, a key) shows its articles; the window's own
     // expansions unfold their books themselves, since they may run with the signals blocked.
     connect(RzCheckTree1, &QTreeWidget::itemExpanded, this, &TreeNodes::Unfold);
+    // Collapsed, it gives its nodes back when its tick stands for them all.
+    connect(RzCheckTree1, &QTreeWidget::itemCollapsed, this, &TMainForm::FoldIdleBook);
     RzCheckTree1->installEventFilter(new TTreeKeyMark(RzCheckTree1, FTreeKeyActive));
     // Guarded like every command: a failing text read must not unwind through the tree.
     connect(RzCheckTree1, &QTreeWidget::currentItemChanged, this, Guarded(RzCheckTree1, [this] {
@@ -190,6 +192,16 @@ QList<TArticle *> TMainForm::ListedArticles(const TDir &book) const {
     }
     TreeSort::SortArticles(listed, TreeSortOrder());
     return listed;
+}
+
+void TMainForm::FoldIdleBook(QTreeWidgetItem *bookNode) {
+    // Under a search the nodes stay for the filter and the selection it brings back; the
+    // shown article keeps its node.
+    if (FTreeBeforeSearch.Filtered ||
+        (FCurrentArticleNode != nullptr && FCurrentArticleNode->parent() == bookNode)) {
+        return;
+    }
+    TreeNodes::Fold(bookNode);
 }
 
 void TMainForm::KeepAddedBooks() {

@@ -183,6 +183,12 @@ void TMainForm::ClearSearchFilter() {
     const bool sameSelection = RzCheckTree1->currentItem() == FTreeBeforeSearch.Current;
     const int scroll = FTreeBeforeSearch.Scroll;
     FTreeBeforeSearch = {};
+    // The books the search unfolded and that stay collapsed give their nodes back.
+    for (int b = 0; root != nullptr && b < root->childCount(); ++b) {
+        if (!root->child(b)->isExpanded()) {
+            FoldIdleBook(root->child(b));
+        }
+    }
     HighlightMatches();
     // The tree lays its rows out when it next paints: the scroll position waits for that. An
     // article opened from the results stays selected and in view.

@@ -2,6 +2,7 @@
 
 #include "app/TreeIcons.h"
 
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 namespace TreeNodes {
@@ -147,6 +148,32 @@ void Unfold(QTreeWidgetItem *node) {
         articleNodes.append(articleNode);
     }
     bookNode->addChildren(articleNodes);
+}
+
+bool Fold(QTreeWidgetItem *node) {
+    if (node->type() != BookNodeType) {
+        return false;
+    }
+    auto *bookNode = static_cast<TBookNode *>(node);
+    if (bookNode->Folded) {
+        return true;
+    }
+    const Qt::CheckState state = bookNode->checkState(Caption);
+    const QTreeWidget *tree = bookNode->treeWidget();
+    if (bookNode->isExpanded() || state == Qt::PartiallyChecked ||
+        (tree != nullptr && tree->currentItem() != nullptr &&
+         tree->currentItem()->parent() == bookNode)) {
+        return false;
+    }
+    for (int i = 0; i < bookNode->childCount(); ++i) {
+        if (bookNode->child(i)->checkState(Caption) != state) {
+            return false;
+        }
+    }
+    qDeleteAll(bookNode->takeChildren());
+    bookNode->Folded = true;
+    bookNode->ShowExpander(!bookNode->Record->Articles.IsEmpty());
+    return true;
 }
 
 void ShowFoldedArticles(QTreeWidgetItem *bookNode) {

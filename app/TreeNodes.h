@@ -46,6 +46,10 @@ bool Unfolded(const QTreeWidgetItem *node);
 // Makes the article nodes of a folded book node, each checked as the book is; nothing for an
 // unfolded book or a node of another level.
 void Unfold(QTreeWidgetItem *node);
+// Takes the article nodes of a collapsed book node out again, when the book's check state
+// stands for all of them (none is ticked differently) and none is the tree's current node.
+// True when the book is folded afterwards.
+bool Fold(QTreeWidgetItem *node);
 // A folded book node whose book got articles shows its expander.
 void ShowFoldedArticles(QTreeWidgetItem *bookNode);
 

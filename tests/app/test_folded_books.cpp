@@ -1,7 +1,8 @@
 // Books come folded: a book's article nodes are made when the user expands it, a search finds
 // articles in it, or an article of it is wanted; until then its check box stands for all of its
-// articles. These tests hold the window to that: what a folded book shows once unfolded, what
-// its tick means, and that work on the library leaves folded books folded and right.
+// articles, and a collapsed book folds again when nothing needs its nodes. These tests hold the
+// window to that: what a folded book shows once unfolded, what its tick means, and that work on
+// the library leaves folded books folded and right.
 #include "app/TreeNodes.h"
 #include "test_library_window.h"
 
@@ -52,6 +53,8 @@ private slots:
     void changesLeaveFoldedBooksFolded_data();
     void changesLeaveFoldedBooksFolded();
     void searchUnfoldsOnlyBooksWithMatches();
+    void collapsedBookFoldsWhenNothingNeedsItsNodes_data();
+    void collapsedBookFoldsWhenNothingNeedsItsNodes();
 };
 
 void TestFoldedBooks::startMakesTheBooksOnly() {
@@ -196,10 +199,50 @@ void TestFoldedBooks::searchUnfoldsOnlyBooksWithMatches() {
     QVERIFY(window.Node(QStringLiteral("红楼梦"))->isHidden());
     QVERIFY(Folded(window, QStringLiteral("红楼梦")));
 
+    // Cleared, the books collapsed before give their nodes back.
     window.Form->EdtSearch->clear();
     QTest::keyClick(window.Form->EdtSearch, Qt::Key_Return);
     QVERIFY(Folded(window, QStringLiteral("红楼梦")));
-    QVERIFY(!window.Node(QStringLiteral("西游记"))->child(1)->isHidden());
+    QVERIFY(Folded(window, QStringLiteral("西游记")));
+    QCOMPARE(window.Captions(window.Node(QStringLiteral("西游记"))),
+             (QStringList{"灵根孕育", "心性修持"}));
+}
+
+void TestFoldedBooks::collapsedBookFoldsWhenNothingNeedsItsNodes_data() {
+    QTest::addColumn<QString>("use"); // what was done in the book before it is collapsed
+    QTest::addColumn<bool>("folds");
+    QTest::newRow("only looked at") << QString() << true;
+    QTest::newRow("ticked as a whole") << QStringLiteral("tick book") << true;
+    QTest::newRow("one article ticked") << QStringLiteral("tick article") << false;
+    QTest::newRow("an article shown") << QStringLiteral("show article") << false;
+}
+
+void TestFoldedBooks::collapsedBookFoldsWhenNothingNeedsItsNodes() {
+    QFETCH(QString, use);
+    QFETCH(bool, folds);
+    TLibraryWindow window(FillTwoBooks);
+    QTreeWidgetItem *book = window.Node(QStringLiteral("红楼梦"));
+    book->setExpanded(true);
+    QCOMPARE(book->childCount(), 3);
+    if (use == QLatin1String("tick book")) {
+        window.Toggle(QStringLiteral("红楼梦"));
+    } else if (use == QLatin1String("tick article")) {
+        // By its check box, as a click on it: the selection stays on the root.
+        window.Node(QStringLiteral("红楼梦/第二回"))->setCheckState(0, Qt::Checked);
+    } else if (use == QLatin1String("show article")) {
+        window.Select(QStringLiteral("红楼梦/第二回"));
+    }
+    const QStringList checked = window.CheckedTitles();
+    book->setExpanded(false);
+    QCOMPARE(book->childCount(), folds ? 0 : 3);
+    // Whatever became of the nodes, the ticks and the page are as they were.
+    QCOMPARE(window.CheckedTitles(), checked);
+    if (use == QLatin1String("show article")) {
+        QCOMPARE(window.Form->CurrentArticleNode()->text(0), QStringLiteral("第二回"));
+    }
+    book->setExpanded(true);
+    QCOMPARE(MadeNodes(book), (QStringList{"第一回", "第二回", "第三回"}));
+    QCOMPARE(window.CheckedTitles(), checked);
 }
 
 QTEST_MAIN(TestFoldedBooks)
