@@ -13,6 +13,7 @@
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
 #include "app/ReadingLaunch.h"
+#include "app/TreeNodes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -109,6 +110,9 @@ int main(int argc, char *argv[]) {
     QApplication::processEvents();
     QTreeWidget *tree = form.RzCheckTree1;
     QTreeWidgetItem *root = tree->topLevelItem(0);
+    if (root != nullptr && root->childCount() > 0) {
+        TreeNodes::Unfold(root->child(0)); // the first article is selected, as by a click
+    }
     if (root == nullptr || root->childCount() == 0 || root->child(0)->childCount() == 0) {
         std::fprintf(stderr, "the library has no article\n");
         return 1;
