@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -77,4 +78,13 @@ public:
 
     static QList<TShown> Shown() { return Records(); }
     static void ClearShown() { ClearRecords(); }
+    // The texts of the boxes shown since the last call (or the last ClearShown).
+    static QStringList TakeShownTexts() {
+        QStringList texts;
+        for (const TShown &shown : Shown()) {
+            texts << shown.Text;
+        }
+        ClearShown();
+        return texts;
+    }
 };

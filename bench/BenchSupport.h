@@ -18,6 +18,10 @@ QString CopyLibrary(const QString &from, const QString &folder);
 // then the messages of the zh_TW catalogues (traditional text).
 QString RealChineseProse();
 
+// Window benchmarks run offscreen unless QT_QPA_PLATFORM says otherwise (xvfb-run, a
+// display); called before the application object is made.
+void UseOffscreenPlatformByDefault();
+
 // A figure of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
 long StatusKb(const char *key);
 // Lowers the peak figure (VmHWM) to the present size, so that it measures from here on;

@@ -70,9 +70,7 @@ double Megabytes(long kb) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -9,6 +9,7 @@
 //  6. The tree after a deletion of 1,000 articles and after a batch import of 2,000.
 // Each is the median of a few runs; the ratios to GetArticles are printed with the peak memory
 // of the process while the library is loaded.
+#include "bench/BenchSupport.h"
 #include "bench/LibraryGenerator.h"
 
 #include "app/FirstPaint.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,13 +37,6 @@
 
 namespace {
 
-double Seconds(const std::function<void()> &work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
 double Median(int runs, const std::function<double()> &run) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
@@ -51,29 +44,6 @@ double Median(int runs, const std::function<double()> &run) {
     }
     std::sort(times.begin(), times.end());
     return times.at(times.size() / 2);
-}
-
-// A line of /proc/self/status in kilobytes ("VmHWM", "VmRSS"); -1 when it is not there.
-long StatusKb(const char *key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix)) {
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
-        }
-    }
-    return -1;
-}
-
-// Resets the peak memory (VmHWM) to the memory resident now.
-void ResetPeakMemory() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
 }
 
 // The space key on the selected node: the user's way of toggling a check box.
@@ -87,9 +57,7 @@ void PressSpace(QTreeWidget *tree) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
 
     QCommandLineParser parser;
@@ -145,7 +113,7 @@ int main(int argc, char *argv[]) {
 
     // The start: the window painted first, the tree filled right after.
     TMessageBoxHook::Install();
-    ResetPeakMemory();
+    ResetPeak();
     QElapsedTimer startClock;
     startClock.start();
     TMainForm form(settings);

@@ -99,14 +99,7 @@ public:
     QWidget *Page() const { return Form->RzPageControl1->currentWidget(); }
 
     // The texts of the boxes shown since the last call.
-    QStringList TakeShown() const {
-        QStringList texts;
-        for (const TMessageBoxHook::TShown &shown : TMessageBoxHook::Shown()) {
-            texts << shown.Text;
-        }
-        TMessageBoxHook::ClearShown();
-        return texts;
-    }
+    QStringList TakeShown() const { return TMessageBoxHook::TakeShownTexts(); }
 
     TStoreFixture Store;
     std::unique_ptr<TMainForm> Form;

@@ -21,6 +21,10 @@ Q_DECLARE_METATYPE(TSearchScope)
 
 namespace {
 
+// grep's zh_TW and zh_CN "General help using GNU software".
+const QString HelpTw = QStringLiteral("GNU 軟體用法的一般說明：<%s>");
+const QString HelpCn = QStringLiteral("GNU 软件一般性帮助：<%s>");
+
 // Messages of grep's and coreutils' catalogues (msgunfmt of /usr/share/locale/zh_CN and
 // zh_TW): the same messages in simplified and in traditional characters.
 struct TFixtureArticle {
@@ -295,24 +299,21 @@ private slots:
         TStoreFixture store;
         IBlockService &service = *store.Service();
         Fill(service);
-        // grep's zh_TW and zh_CN "General help using GNU software".
-        const QString helpTw = QStringLiteral("GNU 軟體用法的一般說明：<%s>");
-        const QString helpCn = QStringLiteral("GNU 软件一般性帮助：<%s>");
 
         if (change == u"save") {
             TArticle article =
                 NewLibraryArticle(QStringLiteral("grep"), QStringLiteral("一般性帮助"), QString());
-            service.SaveNewArticle(article, TLineList::FromLines({helpTw}));
+            service.SaveNewArticle(article, TLineList::FromLines({HelpTw}));
             for (const QString &title : {CnGrep, TwGrep}) {
                 TArticle old = Stored(service, title);
-                service.UpdateArticle(old, TLineList::FromLines({helpTw, helpCn}));
+                service.UpdateArticle(old, TLineList::FromLines({HelpTw, HelpCn}));
             }
         } else if (change == u"cut bulk") {
             // As after a kill -9 during an import: the bulk work never ended.
             service.BeginBulk();
             TArticle article =
                 NewLibraryArticle(QStringLiteral("grep"), QStringLiteral("一般性帮助"), QString());
-            service.SaveNewArticle(article, TLineList::FromLines({helpTw}));
+            service.SaveNewArticle(article, TLineList::FromLines({HelpTw}));
             TBlockServiceImpl afterCrash(store.DatabasePath(), store.Settings());
             // The index is whole for the articles below the note; the one above it waits.
             QVERIFY(!afterCrash.SearchIndexMissing());
@@ -321,7 +322,7 @@ private slots:
             service.EndBulk();
         } else if (change == u"replace") {
             TArticle article = NewLibraryArticle(QStringLiteral("grep"), CnGrep, QString());
-            service.SaveNewArticle(article, TLineList::FromLines({helpCn}));
+            service.SaveNewArticle(article, TLineList::FromLines({HelpCn}));
         } else if (change == u"update") {
             TArticle article = Stored(service, TwGrep);
             service.UpdateArticle(article, TLineList::FromLines({QStringLiteral("内存耗尽")}));
@@ -347,13 +348,13 @@ private slots:
             TArticle article =
                 NewLibraryArticle(QStringLiteral("长文"), QStringLiteral("长文"), QString());
             article.WordCount = 20;
-            service.SaveLongArticle(article, TLineList::FromLines({helpCn + helpTw}));
+            service.SaveLongArticle(article, TLineList::FromLines({HelpCn + HelpTw}));
             bulk.Finish();
         } else if (change == u"package" || change == u"failed package") {
             QByteArray records;
             PackageFixtures::TRecord one;
             one.Title = QStringLiteral("包一");
-            one.Text = helpTw;
+            one.Text = HelpTw;
             records += PackageFixtures::RecordXml(one);
             PackageFixtures::TRecord two = one;
             two.Title = QStringLiteral("包二");
@@ -412,20 +413,18 @@ private slots:
         TStoreFixture store;
         IBlockService &service = *store.Service();
         Fill(service);
-        const QString helpTw = QStringLiteral("GNU 軟體用法的一般說明：<%s>");
-        const QString helpCn = QStringLiteral("GNU 软件一般性帮助：<%s>");
         const QString helpTitle = QStringLiteral("一般性帮助");
         {
             TBulkWork bulk(service);
             TArticle help = NewLibraryArticle(QStringLiteral("grep"), helpTitle, QString());
-            service.SaveNewArticle(help, TLineList::FromLines({helpTw}));
+            service.SaveNewArticle(help, TLineList::FromLines({HelpTw}));
             TArticle doomed =
                 NewLibraryArticle(QStringLiteral("coreutils"), QStringLiteral("缺少"), QString());
             service.SaveNewArticle(doomed, TLineList::FromLines({QStringLiteral("缺少操作对象")}));
             // The replace rule: the indexed article of this title goes, a new row comes.
             TArticle replacing = NewLibraryArticle(QStringLiteral("grep"), CnGrep, QString());
             service.SaveNewArticle(replacing,
-                                   TLineList::FromLines({QStringLiteral("内存耗尽"), helpCn}));
+                                   TLineList::FromLines({QStringLiteral("内存耗尽"), HelpCn}));
             bulk.Finish();
         }
         QCOMPARE(service.IndexPendingArticles(0), 3);
@@ -435,9 +434,9 @@ private slots:
             NewLibraryArticle(QStringLiteral("coreutils"), QStringLiteral("写入"), QString());
         service.SaveNewArticle(saved, TLineList::FromLines({QStringLiteral("写入错误")}));
         TArticle twCore = Stored(service, TwCore);
-        service.UpdateArticle(twCore, TLineList::FromLines({QStringLiteral("記憶體耗盡"), helpTw}));
+        service.UpdateArticle(twCore, TLineList::FromLines({QStringLiteral("記憶體耗盡"), HelpTw}));
         TArticle help = Stored(service, helpTitle);
-        service.UpdateArticle(help, TLineList::FromLines({helpCn, QStringLiteral("錯誤")}));
+        service.UpdateArticle(help, TLineList::FromLines({HelpCn, QStringLiteral("錯誤")}));
         TArticle twGrep = Stored(service, TwGrep);
         TArticle doomed = Stored(service, QStringLiteral("缺少"));
         const QList<TArticle *> deleted{&twGrep, &doomed};

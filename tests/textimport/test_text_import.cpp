@@ -73,15 +73,6 @@ const TRow *RowOf(const QList<TRow> &rows, const QString &pathEnd) {
     return nullptr;
 }
 
-QStringList TakeNotices() {
-    QStringList texts;
-    for (const TMessageBoxHook::TShown &shown : TMessageBoxHook::Shown()) {
-        texts << shown.Text;
-    }
-    TMessageBoxHook::ClearShown();
-    return texts;
-}
-
 // The import window on the fixture's library, shown, with the message boxes hooked.
 class TWindow {
 public:
@@ -292,7 +283,7 @@ void TestTextImport::MixedFolderArrivesAsTheSameChineseText() {
     QVERIFY(mappedDuringTheRun);
     QVERIFY(!IsMapped(module));
 
-    QCOMPARE(TakeNotices(), QStringList{QStringLiteral("导入结束！")});
+    QCOMPARE(TMessageBoxHook::TakeShownTexts(), QStringList{QStringLiteral("导入结束！")});
     QCOMPARE(window.Form.result(), int(QDialog::Accepted));
     for (const auto &[name, bytes] : texts) {
         const QString title = QFileInfo(name).completeBaseName();
@@ -430,7 +421,7 @@ void TestTextImport::ChecksBeforeTheRun() {
     QDir(fixture.TextFolder()).mkpath(QStringLiteral("empty"));
     TWindow window(fixture, book);
     window.Import(folder.replace(QStringLiteral("TEXTS"), fixture.TextFolder()));
-    QCOMPARE(TakeNotices(), QStringList{notice});
+    QCOMPARE(TMessageBoxHook::TakeShownTexts(), QStringList{notice});
     QCOMPARE(fixture.Store.RowCount(), stored);
     if (stored > 0) {
         QCOMPARE(fixture.StoredText(Book, QStringLiteral("poem")), Poem);
@@ -452,7 +443,8 @@ void TestTextImport::ReadOnlyLibraryIsRefused() {
     form.show();
     form.EdtFileName->setText(fixture.TextFolder());
     form.suiButton2->click();
-    QCOMPARE(TakeNotices(), QStringList{QStringLiteral("文章库是只读的，不能导入文章！")});
+    QCOMPARE(TMessageBoxHook::TakeShownTexts(),
+             QStringList{QStringLiteral("文章库是只读的，不能导入文章！")});
     QCOMPARE(fixture.Store.RowCount(), 0);
     QCOMPARE(form.RzListView1->topLevelItemCount(), 0);
 }
@@ -474,7 +466,7 @@ void TestTextImport::MissingModuleGivesANotice() {
     fixture.Write(QStringLiteral("poem.txt"), Encode("GBK", Poem));
     TWindow window(fixture);
     window.Import(fixture.TextFolder());
-    const QStringList notices = TakeNotices();
+    const QStringList notices = TMessageBoxHook::TakeShownTexts();
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices[0].startsWith(QStringLiteral("找不到文本导入模块，无法导入文章！")),
              qPrintable(notices[0]));
@@ -494,7 +486,7 @@ void TestTextImport::CancelStopsBeforeTheNextFile() {
     window.Import(fixture.TextFolder());
     QCOMPARE(window.Form.RzListView1->topLevelItemCount(), 1);
     QCOMPARE(fixture.Store.RowCount(), 1);
-    QCOMPARE(TakeNotices(), QStringList{QStringLiteral("导入结束！")});
+    QCOMPARE(TMessageBoxHook::TakeShownTexts(), QStringList{QStringLiteral("导入结束！")});
     QCOMPARE(window.Form.result(), int(QDialog::Accepted));
     QVERIFY(!window.Form.isVisible());
 }
@@ -789,7 +781,7 @@ void TestTextImport::ChosenEncodingReadsEveryFile() {
     window.Form.CbxEncoding->setCurrentText(choice);
     QCOMPARE(window.Form.CbxEncoding->currentText(), choice);
     window.Import(fixture.TextFolder());
-    QCOMPARE(TakeNotices(), QStringList{QStringLiteral("导入结束！")});
+    QCOMPARE(TMessageBoxHook::TakeShownTexts(), QStringList{QStringLiteral("导入结束！")});
     const QList<TRow> rows = Rows(window.Form);
     QCOMPARE(rows.size(), 1);
     if (text.isNull()) {
@@ -830,7 +822,7 @@ void TestTextImport::OlderModuleWithoutTheEncodingExtension() {
     TWindow window(fixture);
     window.Form.CbxEncoding->setCurrentText(choice);
     window.Import(fixture.TextFolder());
-    QCOMPARE(TakeNotices(), QStringList{notice});
+    QCOMPARE(TMessageBoxHook::TakeShownTexts(), QStringList{notice});
     QVERIFY(!IsMapped(module));
     QVERIFY(window.Form.suiButton2->isEnabled());
     if (calls.isEmpty()) {
@@ -924,7 +916,7 @@ void TestTextImport::GbkNamedRootFolder() {
     } else {
         window.Import(folder);
     }
-    QCOMPARE(TakeNotices(), QStringList{notice});
+    QCOMPARE(TMessageBoxHook::TakeShownTexts(), QStringList{notice});
     QStringList expected;
     if (notice == QStringLiteral("导入结束！")) {
         expected << QStringLiteral("春晓");
@@ -1029,7 +1021,7 @@ void TestTextImport::LinkedFiles() {
 
     TWindow window(fixture);
     window.Import(texts);
-    QCOMPARE(TakeNotices(), QStringList{QStringLiteral("导入结束！")});
+    QCOMPARE(TMessageBoxHook::TakeShownTexts(), QStringList{QStringLiteral("导入结束！")});
     const QList<TRow> rows = Rows(window.Form);
     const TRow *row = RowOf(rows, QStringLiteral("/诗.txt"));
     QVERIFY(row != nullptr);

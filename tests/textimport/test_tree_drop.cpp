@@ -101,15 +101,6 @@ public:
     std::unique_ptr<TMainForm> Form;
 };
 
-QStringList TakeNotices() {
-    QStringList texts;
-    for (const TMessageBoxHook::TShown &shown : TMessageBoxHook::Shown()) {
-        texts << shown.Text;
-    }
-    TMessageBoxHook::ClearShown();
-    return texts;
-}
-
 } // namespace
 
 class TestTreeDrop : public QObject {
@@ -173,7 +164,7 @@ void TestTreeDrop::dragIsTakenOnlyWithSomethingToImport() {
     QCOMPARE(window.Drop(paths, onBook), taken);
     if (!taken) {
         QCOMPARE(window.Fixture.Store.RowCount(), 2);
-        QVERIFY(TakeNotices().isEmpty());
+        QVERIFY(TMessageBoxHook::TakeShownTexts().isEmpty());
     }
 }
 
@@ -208,7 +199,7 @@ void TestTreeDrop::textsDroppedOnABookAreImportedIntoIt() {
     QVERIFY(window.Drop(dropped, window.PointOf(window.Node(target))));
 
     QCOMPARE(book, Book);
-    QCOMPARE(TakeNotices(), QStringList{"导入结束！"});
+    QCOMPARE(TMessageBoxHook::TakeShownTexts(), QStringList{"导入结束！"});
     QCOMPARE(window.Fixture.StoredText(Book, QStringLiteral("春晓")), Poem);
     QCOMPARE(window.Fixture.StoredText(Book, QStringLiteral("静夜思")), Verse);
     QCOMPARE(window.Fixture.Store.RowCount(), 4);
@@ -260,7 +251,7 @@ void TestTreeDrop::packageDroppedOnTheTreeIsImported() {
 
     QVERIFY(window.Drop({package}, window.PointOf(window.Node(Book))));
 
-    QCOMPARE(TakeNotices(), QStringList{"导入完成!"});
+    QCOMPARE(TMessageBoxHook::TakeShownTexts(), QStringList{"导入完成!"});
     QCOMPARE(window.Fixture.Store.RowCount(), 3);
     // The package keeps its own book, whatever it was dropped on.
     QCOMPARE(window.Titles(QStringLiteral("新书")), QStringList{"新篇"});
